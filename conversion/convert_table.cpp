@@ -1,0 +1,166 @@
+#include "conversion/convert_table.h"
+
+#include <memory>
+#include <optional>
+
+#include "conversion/file_layer.h"
+#include "conversion/line_reader.h"
+#include "conversion/ozi_format.h"
+#include "conversion/source_record.h"
+#include "conversion/text_rules.h"
+
+namespace tavrinok {
+
+const char* const kReadyText = "Данные для загрузки в OziExplorer готовы!";
+
+std::string CannotOpenText(const std::string& path) {
+  return "Файл " + path + " открыть не удалось!";
+}
+std::string AlreadyExistsText(const std::string& path) {
+  return "Файл " + path + " уже существует! Продолжить?";
+}
+std::string NoPointsText(const std::string& path) {
+  return "В файле " + path + " не найдено ни одной точки!";
+}
+
+namespace {
+
+struct Counts {
+  std::int64_t waypoints = 0;
+  std::int64_t tracks = 0;
+};
+
+Counts CountPoints(ByteSource& source) {
+  Counts counts;
+  LineReader reader(source);
+  std::string line;
+  while (reader.ReadLine(line)) {
+    const SourceRecord record = SplitLine(line);
+    if (!IsComplete(record)) continue;
+    const PointKind kind = Classify(record);
+    counts.waypoints += kind.waypoint;
+    counts.tracks += kind.track;
+  }
+  return counts;
+}
+
+// An output that would overwrite the open source or the other output of the
+// same run must be refused before anything is created or emptied.
+bool NamesTakenFile(const std::string& path, const PathIdentity& source,
+                    const std::optional<PathIdentity>& other) {
+  const std::optional<PathIdentity> identity = IdentifyPath(path);
+  return identity && (*identity == source || (other && *identity == *other));
+}
+
+class Run {
+ public:
+  Run(const ConversionPaths& paths, MessageBoxes& boxes) : paths_(paths), boxes_(boxes) {}
+
+  void Execute() {
+    try {
+      source_ = std::make_unique<InputFile>(paths_.source);
+    } catch (const FileError&) {
+      boxes_.Warning(CannotOpenText(paths_.source));
+      return;
+    }
+    counts_ = CountPoints(*source_);
+    source_.reset();
+    source_ = std::make_unique<InputFile>(paths_.source);
+
+    const bool needWaypoints = counts_.waypoints > 0;
+    const bool needTracks = counts_.tracks > 0;
+    if (needWaypoints && !MayReplace(paths_.waypoints)) return;
+    if (needTracks && !MayReplace(paths_.tracks)) return;
+    if (!OpenOutputs(needWaypoints, needTracks)) return;
+
+    if (waypoints_) waypoints_->Write(WaypointHeader());
+    if (tracks_) tracks_->Write(TrackHeader(counts_.tracks));
+    const bool wroteAny = WritePoints();
+    if (waypoints_) waypoints_->Close();
+    if (tracks_) tracks_->Close();
+    source_->Close();
+
+    if (wroteAny)
+      boxes_.Information(kReadyText);
+    else
+      boxes_.Warning(NoPointsText(paths_.source));
+  }
+
+ private:
+  bool MayReplace(const std::string& path) {
+    return !FileExists(path) || boxes_.Confirmation(AlreadyExistsText(path)) != Answer::kNo;
+  }
+
+  std::unique_ptr<OutputFile> Create(const std::string& path) {
+    try {
+      return std::make_unique<OutputFile>(path);
+    } catch (const FileError&) {
+      boxes_.Warning(CannotOpenText(path));
+      return nullptr;
+    }
+  }
+
+  bool OpenOutputs(bool needWaypoints, bool needTracks) {
+    const PathIdentity source{source_->identity(), {}};
+    std::optional<PathIdentity> waypointIdentity;
+    if (needWaypoints) {
+      if (NamesTakenFile(paths_.waypoints, source, std::nullopt)) {
+        boxes_.Warning(CannotOpenText(paths_.waypoints));
+        return false;
+      }
+      waypointIdentity = IdentifyPath(paths_.waypoints);
+    }
+    if (needTracks && NamesTakenFile(paths_.tracks, source, waypointIdentity)) {
+      boxes_.Warning(CannotOpenText(paths_.tracks));
+      return false;
+    }
+    if (needWaypoints && !(waypoints_ = Create(paths_.waypoints))) return false;
+    if (needTracks && !(tracks_ = Create(paths_.tracks))) return false;
+    // Only now that every output is ours may existing content go.
+    if (waypoints_) waypoints_->Truncate();
+    if (tracks_) tracks_->Truncate();
+    return true;
+  }
+
+  bool WritePoints() {
+    LineReader reader(*source_);
+    std::string line;
+    ConvertedRecord converted;
+    std::int64_t waypointNumber = 0;
+    bool wroteAny = false;
+    while (reader.ReadLine(line)) {
+      const SourceRecord record = SplitLine(line);
+      const bool hasP = ContainsUpper(record[kKindMarker], 'P');
+      const bool hasT = ContainsUpper(record[kKindMarker], 'T');
+      const bool waypoint = counts_.waypoints > 0 && hasP;
+      const bool track = !hasP || (counts_.tracks > 0 && hasT);
+      if (!IsComplete(record)) continue;
+      if (waypoint) ++waypointNumber;
+      ConvertRecord(record, waypointNumber, converted);
+      if (converted.rejected) continue;
+      if (waypoint) waypoints_->Write(converted.waypointLine);
+      if (track) Track().Write(converted.trackLine);
+      wroteAny = true;
+    }
+    return wroteAny;
+  }
+
+  // The source may have grown a track line since the counting pass.
+  OutputFile& Track() {
+    if (!tracks_) throw FileError(file_code::kNotOpen);
+    return *tracks_;
+  }
+
+  const ConversionPaths& paths_;
+  MessageBoxes& boxes_;
+  std::unique_ptr<InputFile> source_;
+  std::unique_ptr<OutputFile> waypoints_;
+  std::unique_ptr<OutputFile> tracks_;
+  Counts counts_;
+};
+
+}  // namespace
+
+void ConvertTable(const ConversionPaths& paths, MessageBoxes& boxes) { Run(paths, boxes).Execute(); }
+
+}  // namespace tavrinok

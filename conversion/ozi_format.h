@@ -1,0 +1,34 @@
+// The OziExplorer waypoint (1.1) and track point (2.1) text formats as this
+// program writes them. Every line includes its CR LF.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "conversion/source_record.h"
+
+namespace tavrinok {
+
+std::string_view WaypointHeader();
+std::string TrackHeader(std::int64_t trackCount);
+
+// Minutes text to millionths of a degree, 000000 to 999999.
+std::optional<std::int32_t> MinutesToFraction(std::string_view minutes);
+// Metres text to the feet text; "-777" when it is not an integer.
+std::string AltitudeFeet(std::string_view metres);
+std::string WaypointName(std::string_view field);
+std::string Description(std::string_view field);
+
+struct ConvertedRecord {
+  std::string waypointLine;
+  std::string trackLine;
+  bool rejected = false;
+};
+
+// Builds both lines of a complete record; `out` is reused between calls so
+// that a long run does not allocate per line.
+void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, ConvertedRecord& out);
+
+}  // namespace tavrinok

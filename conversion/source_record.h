@@ -1,0 +1,42 @@
+// One line of the source table cut into its eight TAB-separated fields.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace tavrinok {
+
+enum Field : std::size_t {
+  kName,
+  kLatDegrees,
+  kLatMinutes,
+  kLonDegrees,
+  kLonMinutes,
+  kAltitude,
+  kDescription,
+  kKindMarker,
+  kFieldCount
+};
+
+// Views into the line it was split from; valid while that line is unchanged.
+struct SourceRecord {
+  std::array<std::string_view, kFieldCount> fields;
+  std::string_view operator[](Field f) const { return fields[f]; }
+};
+
+struct PointKind {
+  bool waypoint = false;
+  bool track = false;
+  bool operator==(const PointKind&) const = default;
+};
+
+// Text after an eighth TAB (a ninth cell and beyond) is dropped.
+SourceRecord SplitLine(std::string_view line);
+
+// Fields 1 to 5 non-empty, as split (blanks count).
+bool IsComplete(const SourceRecord& record);
+
+// P anywhere in the marker makes a waypoint; T, or no P at all, a track point.
+PointKind Classify(const SourceRecord& record);
+
+}  // namespace tavrinok

@@ -1,0 +1,191 @@
+#include "conversion/text_rules.h"
+
+#include <locale.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+namespace tavrinok {
+namespace {
+
+std::atomic<char> gDecimalSeparator{'.'};
+
+// Both number rules treat a zero byte as the end of the text.
+std::string_view UpToZeroByte(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexDigitValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::optional<std::int32_t> ParseHex(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    int d = HexDigitValue(c);
+    if (d < 0) return std::nullopt;
+    value = value * 16 + static_cast<unsigned>(d);
+    if (value > 0xFFFFFFFFu) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+std::optional<std::int32_t> ParseSignedDecimal(std::string_view digits, bool negative) {
+  if (digits.empty()) return std::nullopt;
+  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+  std::int64_t value = 0;
+  for (char c : digits) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+// Powers of ten that the extended type holds exactly (5^27 < 2^64).
+constexpr int kMaxExactPower = 27;
+constexpr std::array<Extended, kMaxExactPower + 1> MakeExactPowers() {
+  std::array<Extended, kMaxExactPower + 1> powers{};
+  Extended p = 1;
+  for (auto& slot : powers) {
+    slot = p;
+    p *= 10;
+  }
+  return powers;
+}
+constexpr auto kExactPowers = MakeExactPowers();
+
+// Significant digits kept for the slow path; beyond them only "some non-zero
+// digit followed" is remembered.
+constexpr int kKeptDigits = 64;
+
+struct DecimalParts {
+  std::array<char, kKeptDigits + 1> digits{};
+  int keptDigits = 0;
+  bool droppedNonZero = false;
+  std::int64_t exponent = 0;  // value = digits * 10^exponent
+};
+
+// Correctly rounded conversion of a long digit string, in the C locale so that
+// whatever locale the front end set cannot change the result.
+Extended SlowConvert(const DecimalParts& parts) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  std::string text(parts.digits.data(), static_cast<std::size_t>(parts.keptDigits));
+  std::int64_t exponent = parts.exponent;
+  if (parts.droppedNonZero) {
+    text += '1';
+    --exponent;
+  }
+  text += 'e';
+  text += std::to_string(exponent);
+  return strtold_l(text.c_str(), nullptr, cLocale);
+}
+
+Extended ToExtended(const DecimalParts& parts) {
+  if (parts.keptDigits == 0) return 0;
+  if (parts.keptDigits <= 19 && !parts.droppedNonZero && parts.exponent >= -kMaxExactPower &&
+      parts.exponent <= kMaxExactPower) {
+    std::uint64_t significand = 0;
+    for (int i = 0; i < parts.keptDigits; ++i) significand = significand * 10 + (parts.digits[i] - '0');
+    // Both operands are exact, so the single operation rounds correctly.
+    const Extended d = static_cast<Extended>(significand);
+    return parts.exponent < 0 ? d / kExactPowers[-parts.exponent] : d * kExactPowers[parts.exponent];
+  }
+  return SlowConvert(parts);
+}
+
+}  // namespace
+
+void SetDecimalSeparator(char separator) { gDecimalSeparator.store(separator); }
+char DecimalSeparator() { return gDecimalSeparator.load(); }
+
+std::string_view Trim(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = AsciiUpper(c);
+  return result;
+}
+
+bool ContainsUpper(std::string_view text, char upperLetter) {
+  for (char c : text)
+    if (AsciiUpper(c) == upperLetter) return true;
+  return false;
+}
+
+std::optional<std::int32_t> ParseInteger(std::string_view text) {
+  text = UpToZeroByte(text);
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return std::nullopt;
+  text.remove_prefix(i);
+  const char first = text[0];
+  if (first == '+' || first == '-') return ParseSignedDecimal(text.substr(1), first == '-');
+  if (first == '$' || first == 'x' || first == 'X') return ParseHex(text.substr(1));
+  if (first == '0' && text.size() > 1 && (text[1] == 'x' || text[1] == 'X'))
+    return ParseHex(text.substr(2));
+  return ParseSignedDecimal(text, false);
+}
+
+std::optional<Extended> ParseDecimal(std::string_view text) {
+  text = UpToZeroByte(text);
+  const char separator = DecimalSeparator();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+
+  DecimalParts parts;
+  bool seenSeparator = false;
+  std::size_t mantissaChars = 0;
+  for (; i < n; ++i, ++mantissaChars) {
+    const char c = text[i];
+    if (c == separator && !seenSeparator) {
+      seenSeparator = true;
+    } else if (IsDigit(c)) {
+      if (parts.keptDigits == 0 && c == '0') {
+        if (seenSeparator) --parts.exponent;
+      } else if (parts.keptDigits < kKeptDigits) {
+        parts.digits[parts.keptDigits++] = c;
+        if (seenSeparator) --parts.exponent;
+      } else {
+        parts.droppedNonZero |= c != '0';
+        if (!seenSeparator) ++parts.exponent;
+      }
+    } else {
+      break;
+    }
+  }
+  if (mantissaChars == 0) return std::nullopt;
+
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
+    int exponent = 0;
+    while (i < n && IsDigit(text[i]) && exponent < 500) exponent = exponent * 10 + (text[i++] - '0');
+    parts.exponent += negativeExponent ? -exponent : exponent;
+  }
+  while (i < n && text[i] == ' ') ++i;
+  if (i != n) return std::nullopt;
+
+  const Extended value = ToExtended(parts);
+  if (std::isinf(value)) return std::nullopt;
+  return negative ? -value : value;
+}
+
+}  // namespace tavrinok

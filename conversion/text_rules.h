@@ -1,0 +1,38 @@
+// Byte-level text rules shared by the table reader, the file formats and the
+// settings file: trimming, ASCII upper-casing and the two number grammars.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrinok {
+
+// The minutes arithmetic needs the 64-bit significand of the x87 extended type;
+// other digits would come out near exact halves.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "long double must be the 80-bit extended type (64-bit significand)");
+using Extended = long double;
+
+// Removes every byte up to and including 0x20 from both ends.
+std::string_view Trim(std::string_view text);
+
+// Maps a-z to A-Z and leaves every other byte alone.
+std::string UpperCase(std::string_view text);
+bool ContainsUpper(std::string_view text, char upperLetter);
+
+// Leading spaces, then a signed decimal in the 32-bit range or an unsigned
+// hexadecimal ($, x, X, 0x, 0X) of up to 32 bits read as two's complement.
+std::optional<std::int32_t> ParseInteger(std::string_view text);
+
+// Decimal number with the process-wide decimal separator and an optional
+// exponent; gives the nearest extended value, nullopt on bad syntax or overflow.
+std::optional<Extended> ParseDecimal(std::string_view text);
+
+// One byte for the whole process, set by the front ends from the user's locale.
+void SetDecimalSeparator(char separator);
+char DecimalSeparator();
+
+}  // namespace tavrinok
