@@ -45,8 +45,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       return UsageError{"unknown option " + argument};
     }
   }
-  if (positional.size() != 3)
-    return UsageError{"expected SOURCE, WAYPOINT_FILE and TRACK_FILE"};
+  if (positional.size() != 3) return UsageError{"expected SOURCE, WAYPOINT_FILE and TRACK_FILE"};
   request.paths = {positional[0], positional[1], positional[2]};
   return request;
 }

@@ -8,8 +8,8 @@ namespace tavrinok::cli {
 
 bool IsYes(const std::string& reply) {
   const std::string answer = UpperCase(Trim(reply));
-  return answer == "Y" || answer == "YES" || answer == "д" || answer == "да" ||
-         answer == "Д" || answer == "ДА" || answer == "Да";
+  return answer == "Y" || answer == "YES" || answer == "д" || answer == "да" || answer == "Д" ||
+         answer == "ДА" || answer == "Да";
 }
 
 void TerminalBoxes::Warning(const std::string& text) {

@@ -115,7 +115,10 @@ class Run {
       return false;
     }
     if (needWaypoints && !(waypoints_ = Create(paths_.waypoints))) return false;
-    if (needTracks && !(tracks_ = Create(paths_.tracks))) return false;
+    if (needTracks && !(tracks_ = Create(paths_.tracks))) {
+      if (waypoints_) waypoints_->Abandon();
+      return false;
+    }
     // Only now that every output is ours may existing content go.
     if (waypoints_) waypoints_->Truncate();
     if (tracks_) tracks_->Truncate();
@@ -161,6 +164,8 @@ class Run {
 
 }  // namespace
 
-void ConvertTable(const ConversionPaths& paths, MessageBoxes& boxes) { Run(paths, boxes).Execute(); }
+void ConvertTable(const ConversionPaths& paths, MessageBoxes& boxes) {
+  Run(paths, boxes).Execute();
+}
 
 }  // namespace tavrinok

@@ -112,7 +112,9 @@ InputFile::InputFile(const std::string& path) {
   posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
-InputFile::~InputFile() { Close(); }
+InputFile::~InputFile() {
+  Close();
+}
 
 void InputFile::Close() {
   if (fd_ >= 0) close(fd_);
@@ -130,7 +132,14 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
   if (path.empty()) throw FileError(file_code::kNotFound);
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  // Tell a file this opening creates from one that was there before.
+  do {
+    fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0 && errno == ENOENT) {
+      fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      created_ = fd_ >= 0;
+    }
+  } while (fd_ < 0 && errno == EEXIST);
   if (fd_ < 0) throw FileError(FileCodeFromErrno(errno, path));
   LockOrThrow(fd_, LOCK_EX);
   buffer_.reserve(kWriteBufferSize);
@@ -150,6 +159,13 @@ void OutputFile::Truncate() {
   struct stat info;
   if (fstat(fd_, &info) != 0) Fail(errno);
   if (S_ISREG(info.st_mode) && ftruncate(fd_, 0) != 0) Fail(errno);
+}
+
+void OutputFile::Abandon() {
+  if (fd_ < 0) return;
+  if (created_) unlink(path_.c_str());
+  close(fd_);
+  fd_ = -1;
 }
 
 void OutputFile::Write(std::string_view bytes) {

@@ -94,6 +94,9 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Truncate();
+  // Closes without writing anything more and removes the file if this
+  // opening created it, for a run that could not get all its outputs.
+  void Abandon();
   void Write(std::string_view bytes);
   // Flushes and closes; a failure here is a write error like any other.
   void Close();
@@ -105,6 +108,7 @@ class OutputFile {
   void Fail(int error);
 
   int fd_ = -1;
+  bool created_ = false;
   std::string path_;
   std::string buffer_;
 };

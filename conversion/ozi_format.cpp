@@ -71,7 +71,9 @@ std::optional<std::int32_t> MinutesToFraction(std::string_view minutes) {
   // digits near exact halves depend on it.
   const Extended product = *m * 1000000.0L;
   const Extended quotient = product / 60.0L;
-  const auto fraction = static_cast<std::int32_t>(std::nearbyint(quotient));
+  // llrint rounds in the current mode (to nearest, ties to even) without the
+  // cost of saving and restoring the floating-point environment.
+  const auto fraction = static_cast<std::int32_t>(std::llrint(quotient));
   // 59.99997 rounds up to a whole degree; keep it inside the degree.
   return fraction > kLargestFraction ? kLargestFraction : fraction;
 }
@@ -80,7 +82,7 @@ std::string AltitudeFeet(std::string_view metres) {
   const std::optional<std::int32_t> value = ParseInteger(Trim(metres));
   if (!value) return "-777";
   std::string text;
-  AppendNumber(text, static_cast<std::int64_t>(std::nearbyint(*value * 3.28L)));
+  AppendNumber(text, std::llrint(*value * 3.28L));
   return text;
 }
 

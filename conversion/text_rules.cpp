@@ -13,9 +13,13 @@ namespace {
 std::atomic<char> gDecimalSeparator{'.'};
 
 // Both number rules treat a zero byte as the end of the text.
-std::string_view UpToZeroByte(std::string_view text) { return text.substr(0, text.find('\0')); }
+std::string_view UpToZeroByte(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int HexDigitValue(char c) {
   if (IsDigit(c)) return c - '0';
@@ -24,7 +28,9 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::optional<std::int32_t> ParseHex(std::string_view digits) {
   if (digits.empty()) return std::nullopt;
@@ -94,18 +100,24 @@ Extended ToExtended(const DecimalParts& parts) {
   if (parts.keptDigits <= 19 && !parts.droppedNonZero && parts.exponent >= -kMaxExactPower &&
       parts.exponent <= kMaxExactPower) {
     std::uint64_t significand = 0;
-    for (int i = 0; i < parts.keptDigits; ++i) significand = significand * 10 + (parts.digits[i] - '0');
+    for (int i = 0; i < parts.keptDigits; ++i)
+      significand = significand * 10 + (parts.digits[i] - '0');
     // Both operands are exact, so the single operation rounds correctly.
     const Extended d = static_cast<Extended>(significand);
-    return parts.exponent < 0 ? d / kExactPowers[-parts.exponent] : d * kExactPowers[parts.exponent];
+    return parts.exponent < 0 ? d / kExactPowers[-parts.exponent]
+                              : d * kExactPowers[parts.exponent];
   }
   return SlowConvert(parts);
 }
 
 }  // namespace
 
-void SetDecimalSeparator(char separator) { gDecimalSeparator.store(separator); }
-char DecimalSeparator() { return gDecimalSeparator.load(); }
+void SetDecimalSeparator(char separator) {
+  gDecimalSeparator.store(separator);
+}
+char DecimalSeparator() {
+  return gDecimalSeparator.load();
+}
 
 std::string_view Trim(std::string_view text) {
   std::size_t begin = 0;
@@ -177,7 +189,8 @@ std::optional<Extended> ParseDecimal(std::string_view text) {
     bool negativeExponent = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
     int exponent = 0;
-    while (i < n && IsDigit(text[i]) && exponent < 500) exponent = exponent * 10 + (text[i++] - '0');
+    while (i < n && IsDigit(text[i]) && exponent < 500)
+      exponent = exponent * 10 + (text[i++] - '0');
     parts.exponent += negativeExponent ? -exponent : exponent;
   }
   while (i < n && text[i] == ' ') ++i;

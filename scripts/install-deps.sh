@@ -5,7 +5,7 @@ packages=(
   cmake g++ make pkg-config libgtest-dev
   qt6-base-dev
   xvfb xauth xdotool x11-utils
-  gpsbabel
+  gpsbabel locales-all
   clang libclang-rt-14-dev
 )
 missing=()

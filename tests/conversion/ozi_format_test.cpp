@@ -1,0 +1,142 @@
+#include "conversion/ozi_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "conversion/text_rules.h"
+
+namespace tavrinok {
+namespace {
+
+ConvertedRecord Convert(const std::string& line, std::int64_t number = 1) {
+  ConvertedRecord converted;
+  ConvertRecord(SplitLine(line), number, converted);
+  return converted;
+}
+
+TEST(HeadersTest, AreExact) {
+  EXPECT_EQ(WaypointHeader(),
+            "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nmagellan\r\n");
+  EXPECT_EQ(TrackHeader(-12),
+            "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\n"
+            "Reserved 3\r\n0,2,255,ACTIVE LOG,0,0,2,8421376\r\n-12\r\n");
+  EXPECT_TRUE(TrackHeader(0).ends_with("8421376\r\n0\r\n"));
+}
+
+TEST(ConvertRecordTest, WorkedExample) {
+  const ConvertedRecord c = Convert("WPT1\t53\t12.123\t50\t25.123\t100\tLake,north\tPT");
+  EXPECT_FALSE(c.rejected);
+  EXPECT_EQ(c.waypointLine,
+            "1,WPT1, 53.202050,50.418717,0,0,0,3,0,65535,Lake\xD1north, "
+            "0,0,0,328,6,0,17,0,10.0,2,,,\r\n");
+  EXPECT_EQ(c.trackLine, "53.202050,50.418717,0,328,,,\r\n");
+}
+
+TEST(ConvertRecordTest, EmptyAltitudeAndDescription) {
+  const ConvertedRecord c = Convert("A\t-0\t30\t999\t0", 7);
+  EXPECT_EQ(c.waypointLine,
+            "7,A, -0.500000,999.000000,0,0,0,3,0,65535,, 0,0,0,-777,6,0,17,0,10.0,2,,,\r\n");
+  EXPECT_EQ(c.trackLine, "-0.500000,999.000000,0,-777,,,\r\n");
+}
+
+TEST(ConvertRecordTest, DegreesKeepTheirTextAsTrimmed) {
+  EXPECT_EQ(Convert(" A \t 053 \t0\t$1F\t0").trackLine, "053.000000,$1F.000000,0,-777,,,\r\n");
+  EXPECT_EQ(Convert("A\t+5\t0\t-53\t12.123").trackLine, "+5.000000,-53.202050,0,-777,,,\r\n");
+}
+
+struct RejectCase {
+  std::string line;
+  bool rejected;
+};
+
+class RejectTest : public testing::TestWithParam<RejectCase> {};
+
+TEST_P(RejectTest, RejectsUnparsableCoordinates) {
+  EXPECT_EQ(Convert(GetParam().line).rejected, GetParam().rejected) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RejectTest,
+    testing::Values(RejectCase{"A\t53\t1\t50\t2", false}, RejectCase{"A\t \t1\t50\t2", true},
+                    RejectCase{"A\t53.0\t1\t50\t2", true}, RejectCase{"A\t53\tx\t50\t2", true},
+                    RejectCase{"A\t53\t1\tE\t2", true}, RejectCase{"A\t53\t1\t50\t2,5", true},
+                    RejectCase{"Name\tLat\tMin\tLon\tMin", true},
+                    RejectCase{"A\t53\t-0.3\t50\t2", true}, RejectCase{"A\t53\t60\t50\t2", true},
+                    RejectCase{"A\t53\t1\t50\t1e9", true}, RejectCase{"A\t53\t-0\t50\t0", false},
+                    RejectCase{"A\t53\t1\t50\t2\tbad altitude", false}));
+
+struct FractionCase {
+  std::string minutes;
+  int fraction;
+};
+
+class FractionTest : public testing::TestWithParam<FractionCase> {};
+
+TEST_P(FractionTest, RoundsLikeTheExtendedUnit) {
+  EXPECT_EQ(MinutesToFraction(GetParam().minutes), GetParam().fraction) << GetParam().minutes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Minutes, FractionTest,
+    testing::Values(FractionCase{"0", 0}, FractionCase{"30", 500000},
+                    FractionCase{"59.999", 999983}, FractionCase{"12.123", 202050},
+                    FractionCase{"25.123", 418717},
+                    // near exact halves extended and double arithmetic differ
+                    FractionCase{"1.00569", 16761}, FractionCase{"0.00003", 0},
+                    FractionCase{"0.00015", 2}, FractionCase{"30.00003", 500000},
+                    FractionCase{".", 0}, FractionCase{".5", 8333}, FractionCase{"5.", 83333},
+                    FractionCase{"1e", 16667}, FractionCase{"-0", 0},
+                    // a whole degree cannot be written as a fraction
+                    FractionCase{"59.99997", 999999}, FractionCase{"59.9999999", 999999}));
+
+TEST(FractionTest, UsesTheProcessDecimalSeparator) {
+  SetDecimalSeparator(',');
+  EXPECT_EQ(MinutesToFraction("12,123"), 202050);
+  EXPECT_EQ(MinutesToFraction("12.123"), std::nullopt);
+  SetDecimalSeparator('.');
+}
+
+struct AltitudeCase {
+  std::string metres;
+  std::string feet;
+};
+
+class AltitudeTest : public testing::TestWithParam<AltitudeCase> {};
+
+TEST_P(AltitudeTest, RoundsMetresTimes328) {
+  EXPECT_EQ(AltitudeFeet(GetParam().metres), GetParam().feet) << GetParam().metres;
+}
+
+INSTANTIATE_TEST_SUITE_P(Metres, AltitudeTest,
+                         testing::Values(AltitudeCase{"100", "328"}, AltitudeCase{"2", "7"},
+                                         AltitudeCase{"3", "10"}, AltitudeCase{"13", "43"},
+                                         AltitudeCase{"25", "82"}, AltitudeCase{"-5", "-16"},
+                                         AltitudeCase{"0", "0"}, AltitudeCase{"$FFFFFFFF", "-3"},
+                                         AltitudeCase{"2147483647", "7043746362"},
+                                         AltitudeCase{"12.5", "-777"}, AltitudeCase{"", "-777"},
+                                         AltitudeCase{" 100 ", "328"}));
+
+TEST(WaypointNameTest, CutsThenReplaces) {
+  EXPECT_EQ(WaypointName("  ABCDEFGHIJ  "), "ABCDEFGH");
+  EXPECT_EQ(WaypointName("A\xC1 B\x7F"), "A- B\x7F");
+  EXPECT_EQ(WaypointName("\xD0\xB0\xD0\xB1\xD0\xB2\xD0\xB3\xD0"), "--------");
+  EXPECT_EQ(WaypointName("    "), "");
+  EXPECT_EQ(WaypointName("A,B"),
+            "A\xD1"
+            "B");  // a raw comma would shift the fields
+}
+
+TEST(DescriptionTest, UnquotesAndEscapesCommas) {
+  EXPECT_EQ(Description(" \"Say \"\"hi\"\", Bob\" "), "Say \"hi\"\xD1 Bob");
+  EXPECT_EQ(Description("a \"\"b\"\"\"\" c\""), "a \"b\"\" c\"");
+  EXPECT_EQ(Description("\""), "");
+  EXPECT_EQ(Description("\"\""), "");
+  EXPECT_EQ(Description("\xD1\xEE\xED,\xD1"),
+            "C\xEE\xED\xD1"
+            "C");
+  EXPECT_EQ(Description(std::string(100000, 'x')).size(), 100000u);
+}
+
+}  // namespace
+}  // namespace tavrinok

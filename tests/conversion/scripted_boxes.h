@@ -1,0 +1,33 @@
+// A stand-in for the message boxes that records what the run showed and
+// answers its questions from a script.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "conversion/convert_table.h"
+
+namespace tavrinok::testing_support {
+
+class ScriptedBoxes final : public MessageBoxes {
+ public:
+  explicit ScriptedBoxes(std::deque<Answer> answers = {}) : answers_(std::move(answers)) {}
+
+  void Warning(const std::string& text) override { shown.push_back("warning: " + text); }
+  void Information(const std::string& text) override { shown.push_back("information: " + text); }
+  Answer Confirmation(const std::string& text) override {
+    shown.push_back("question: " + text);
+    if (answers_.empty()) return Answer::kNo;
+    const Answer answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+
+  std::vector<std::string> shown;
+
+ private:
+  std::deque<Answer> answers_;
+};
+
+}  // namespace tavrinok::testing_support

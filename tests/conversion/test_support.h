@@ -1,0 +1,43 @@
+// Helpers shared by the conversion tests: in-memory byte sources and
+// throw-away folders with small fixture files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "conversion/file_layer.h"
+
+namespace tavrinok::testing_support {
+
+// Hands out at most `chunk` bytes per read, so line ends and Ctrl-Z land on
+// every possible buffer boundary.
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::string bytes, std::size_t chunk = static_cast<std::size_t>(-1))
+      : bytes_(std::move(bytes)), chunk_(chunk) {}
+  std::size_t Read(char* buffer, std::size_t size) override;
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t offset_ = 0;
+};
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::string Path(std::string_view name) const;
+  std::string Write(std::string_view name, std::string_view bytes) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+std::string ReadFile(const std::string& path);
+
+}  // namespace tavrinok::testing_support
