@@ -33,7 +33,7 @@ struct Counts {
 Counts CountPoints(ByteSource& source) {
   Counts counts;
   LineReader reader(source);
-  std::string line;
+  std::string_view line;
   while (reader.ReadLine(line)) {
     const SourceRecord record = SplitLine(line);
     if (!IsComplete(record)) continue;
@@ -127,7 +127,7 @@ class Run {
 
   bool WritePoints() {
     LineReader reader(*source_);
-    std::string line;
+    std::string_view line;
     ConvertedRecord converted;
     std::int64_t waypointNumber = 0;
     bool wroteAny = false;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "conversion/file_layer.h"
 
@@ -13,7 +14,8 @@ class LineReader {
  public:
   explicit LineReader(ByteSource& source);
 
-  // Replaces `line` with the next line; false at the end of the input.
+  // The next line, valid until the next call; false at the end of the input.
+  bool ReadLine(std::string_view& line);
   bool ReadLine(std::string& line);
 
  private:
@@ -21,6 +23,7 @@ class LineReader {
 
   ByteSource& source_;
   std::unique_ptr<char[]> buffer_;
+  std::string pieced_;  // a line that spans buffer refills
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool finished_ = false;      // Ctrl-Z seen or the source is exhausted

@@ -19,27 +19,24 @@ void AppendNumber(std::string& out, std::int64_t value) {
   out.append(digits, end);
 }
 
-void AppendFraction(std::string& out, std::int32_t fraction) {
-  char digits[6];
-  for (int i = 5; i >= 0; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
-  out.append(digits, sizeof digits);
-}
-
 std::optional<std::string_view> DegreesText(std::string_view field) {
   const std::string_view text = Trim(field);
   if (!ParseInteger(text)) return std::nullopt;
   return text;
 }
 
+void AppendCoordinate(std::string& out, std::string_view degrees, std::int32_t fraction) {
+  out += degrees;
+  char digits[7] = {'.'};
+  for (int i = 6; i >= 1; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
+  out.append(digits, sizeof digits);
+}
+
 void AppendCoordinates(std::string& out, std::string_view latDeg, std::int32_t latFrac,
                        std::string_view lonDeg, std::int32_t lonFrac) {
-  out += latDeg;
-  out += '.';
-  AppendFraction(out, latFrac);
+  AppendCoordinate(out, latDeg, latFrac);
   out += ',';
-  out += lonDeg;
-  out += '.';
-  AppendFraction(out, lonFrac);
+  AppendCoordinate(out, lonDeg, lonFrac);
 }
 
 }  // namespace
@@ -78,30 +75,26 @@ std::optional<std::int32_t> MinutesToFraction(std::string_view minutes) {
   return fraction > kLargestFraction ? kLargestFraction : fraction;
 }
 
-std::string AltitudeFeet(std::string_view metres) {
+void AppendAltitudeFeet(std::string& out, std::string_view metres) {
   const std::optional<std::int32_t> value = ParseInteger(Trim(metres));
-  if (!value) return "-777";
-  std::string text;
-  AppendNumber(text, std::llrint(*value * 3.28L));
-  return text;
+  if (value)
+    AppendNumber(out, std::llrint(*value * 3.28L));
+  else
+    out += "-777";
 }
 
-std::string WaypointName(std::string_view field) {
-  std::string name(Trim(field).substr(0, kNameLength));
-  for (char& c : name) {
+void AppendWaypointName(std::string& out, std::string_view field) {
+  for (char c : Trim(field).substr(0, kNameLength)) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte > 0x7F) c = '-';
-    if (c == ',') c = kCommaStandIn;
+    out += c == ',' ? kCommaStandIn : c;
   }
-  return name;
 }
 
-std::string Description(std::string_view field) {
+void AppendDescription(std::string& out, std::string_view field) {
   std::string_view text = Trim(field);
   if (!text.empty() && text.front() == kQuote && text.back() == kQuote)
     text = text.size() == 1 ? std::string_view{} : text.substr(1, text.size() - 2);
-  std::string result;
-  result.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == kQuote && i + 1 < text.size() && text[i + 1] == kQuote) ++i;
@@ -109,9 +102,8 @@ std::string Description(std::string_view field) {
       c = 'C';
     else if (c == ',')
       c = kCommaStandIn;
-    result += c;
+    out += c;
   }
-  return result;
 }
 
 void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, ConvertedRecord& out) {
@@ -123,25 +115,26 @@ void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, Conv
   const auto lonFrac = MinutesToFraction(record[kLonMinutes]);
   out.rejected = !latDeg || !latFrac || !lonDeg || !lonFrac;
   if (out.rejected) return;
-  const std::string alt = AltitudeFeet(record[kAltitude]);
-
-  std::string& w = out.waypointLine;
-  AppendNumber(w, waypointNumber);
-  w += ',';
-  w += WaypointName(record[kName]);
-  w += ", ";
-  AppendCoordinates(w, *latDeg, *latFrac, *lonDeg, *lonFrac);
-  w += ",0,0,0,3,0,65535,";
-  w += Description(record[kDescription]);
-  w += ", 0,0,0,";
-  w += alt;
-  w += ",6,0,17,0,10.0,2,,,\r\n";
 
   std::string& t = out.trackLine;
   AppendCoordinates(t, *latDeg, *latFrac, *lonDeg, *lonFrac);
   t += ",0,";
-  t += alt;
+  const std::size_t altitudeStart = t.size();
+  AppendAltitudeFeet(t, record[kAltitude]);
+  const std::size_t altitudeEnd = t.size();
   t += ",,,\r\n";
+
+  std::string& w = out.waypointLine;
+  AppendNumber(w, waypointNumber);
+  w += ',';
+  AppendWaypointName(w, record[kName]);
+  w += ", ";
+  AppendCoordinates(w, *latDeg, *latFrac, *lonDeg, *lonFrac);
+  w += ",0,0,0,3,0,65535,";
+  AppendDescription(w, record[kDescription]);
+  w += ", 0,0,0,";
+  w.append(t, altitudeStart, altitudeEnd - altitudeStart);
+  w += ",6,0,17,0,10.0,2,,,\r\n";
 }
 
 }  // namespace tavrinok

@@ -16,10 +16,11 @@ std::string TrackHeader(std::int64_t trackCount);
 
 // Minutes text to millionths of a degree, 000000 to 999999.
 std::optional<std::int32_t> MinutesToFraction(std::string_view minutes);
-// Metres text to the feet text; "-777" when it is not an integer.
-std::string AltitudeFeet(std::string_view metres);
-std::string WaypointName(std::string_view field);
-std::string Description(std::string_view field);
+// Field conversions, appended to `out` so a long run does not allocate per line.
+// Metres to feet; "-777" when the text is not an integer.
+void AppendAltitudeFeet(std::string& out, std::string_view metres);
+void AppendWaypointName(std::string& out, std::string_view field);
+void AppendDescription(std::string& out, std::string_view field);
 
 struct ConvertedRecord {
   std::string waypointLine;

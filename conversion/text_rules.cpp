@@ -69,45 +69,38 @@ constexpr std::array<Extended, kMaxExactPower + 1> MakeExactPowers() {
 }
 constexpr auto kExactPowers = MakeExactPowers();
 
-// Significant digits kept for the slow path; beyond them only "some non-zero
-// digit followed" is remembered.
-constexpr int kKeptDigits = 64;
+// Significant digits the slow path keeps; beyond them only "some non-zero
+// digit followed" matters for the rounding.
+constexpr std::size_t kKeptDigits = 64;
 
-struct DecimalParts {
-  std::array<char, kKeptDigits + 1> digits{};
-  int keptDigits = 0;
-  bool droppedNonZero = false;
-  std::int64_t exponent = 0;  // value = digits * 10^exponent
-};
-
-// Correctly rounded conversion of a long digit string, in the C locale so that
+// Correctly rounded conversion of a long mantissa, in the C locale so that
 // whatever locale the front end set cannot change the result.
-Extended SlowConvert(const DecimalParts& parts) {
+Extended SlowConvert(std::string_view mantissa, char separator, std::int64_t exponent) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  std::string text(parts.digits.data(), static_cast<std::size_t>(parts.keptDigits));
-  std::int64_t exponent = parts.exponent;
-  if (parts.droppedNonZero) {
-    text += '1';
+  std::string digits;
+  bool seenSeparator = false;
+  bool droppedNonZero = false;
+  for (char c : mantissa) {
+    if (c == separator && !seenSeparator) {
+      seenSeparator = true;
+    } else if (digits.empty() && c == '0') {
+      exponent -= seenSeparator;
+    } else if (digits.size() < kKeptDigits) {
+      digits += c;
+      exponent -= seenSeparator;
+    } else {
+      droppedNonZero |= c != '0';
+      exponent += !seenSeparator;
+    }
+  }
+  if (digits.empty()) return 0;
+  if (droppedNonZero) {
+    digits += '1';
     --exponent;
   }
-  text += 'e';
-  text += std::to_string(exponent);
-  return strtold_l(text.c_str(), nullptr, cLocale);
-}
-
-Extended ToExtended(const DecimalParts& parts) {
-  if (parts.keptDigits == 0) return 0;
-  if (parts.keptDigits <= 19 && !parts.droppedNonZero && parts.exponent >= -kMaxExactPower &&
-      parts.exponent <= kMaxExactPower) {
-    std::uint64_t significand = 0;
-    for (int i = 0; i < parts.keptDigits; ++i)
-      significand = significand * 10 + (parts.digits[i] - '0');
-    // Both operands are exact, so the single operation rounds correctly.
-    const Extended d = static_cast<Extended>(significand);
-    return parts.exponent < 0 ? d / kExactPowers[-parts.exponent]
-                              : d * kExactPowers[parts.exponent];
-  }
-  return SlowConvert(parts);
+  digits += 'e';
+  digits += std::to_string(exponent);
+  return strtold_l(digits.c_str(), nullptr, cLocale);
 }
 
 }  // namespace
@@ -161,42 +154,56 @@ std::optional<Extended> ParseDecimal(std::string_view text) {
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
-  DecimalParts parts;
+  // Up to 19 significant digits fit the 64-bit significand exactly.
+  const std::size_t mantissaStart = i;
+  std::uint64_t significand = 0;
+  int significantDigits = 0;
+  std::int64_t scale = 0;  // the mantissa is significand * 10^scale
+  bool exact = true;
   bool seenSeparator = false;
-  std::size_t mantissaChars = 0;
-  for (; i < n; ++i, ++mantissaChars) {
+  for (; i < n; ++i) {
     const char c = text[i];
     if (c == separator && !seenSeparator) {
       seenSeparator = true;
-    } else if (IsDigit(c)) {
-      if (parts.keptDigits == 0 && c == '0') {
-        if (seenSeparator) --parts.exponent;
-      } else if (parts.keptDigits < kKeptDigits) {
-        parts.digits[parts.keptDigits++] = c;
-        if (seenSeparator) --parts.exponent;
-      } else {
-        parts.droppedNonZero |= c != '0';
-        if (!seenSeparator) ++parts.exponent;
-      }
-    } else {
+    } else if (!IsDigit(c)) {
       break;
+    } else if (significantDigits < 19 && (significantDigits > 0 || c != '0')) {
+      significand = significand * 10 + static_cast<unsigned>(c - '0');
+      ++significantDigits;
+      scale -= seenSeparator;
+    } else if (significantDigits == 0) {
+      scale -= seenSeparator;
+    } else {
+      exact &= c == '0';
+      scale += !seenSeparator;
     }
   }
-  if (mantissaChars == 0) return std::nullopt;
+  const std::string_view mantissa = text.substr(mantissaStart, i - mantissaStart);
+  if (mantissa.empty()) return std::nullopt;
 
+  int exponent = 0;
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     bool negativeExponent = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
-    int exponent = 0;
     while (i < n && IsDigit(text[i]) && exponent < 500)
       exponent = exponent * 10 + (text[i++] - '0');
-    parts.exponent += negativeExponent ? -exponent : exponent;
+    if (negativeExponent) exponent = -exponent;
   }
   while (i < n && text[i] == ' ') ++i;
   if (i != n) return std::nullopt;
 
-  const Extended value = ToExtended(parts);
+  Extended value;
+  const std::int64_t power = scale + exponent;
+  if (significand == 0) {
+    value = 0;
+  } else if (exact && power >= -kMaxExactPower && power <= kMaxExactPower) {
+    // Both operands are exact, so the single operation rounds correctly.
+    const auto d = static_cast<Extended>(significand);
+    value = power < 0 ? d / kExactPowers[-power] : d * kExactPowers[power];
+  } else {
+    value = SlowConvert(mantissa, separator, exponent);
+  }
   if (std::isinf(value)) return std::nullopt;
   return negative ? -value : value;
 }

@@ -9,6 +9,23 @@
 namespace tavrinok {
 namespace {
 
+template <typename Append>
+std::string Appended(Append append, std::string_view field) {
+  std::string out = "<";
+  append(out, field);
+  return out.substr(1);
+}
+
+std::string AltitudeFeet(std::string_view m) {
+  return Appended(AppendAltitudeFeet, m);
+}
+std::string WaypointName(std::string_view f) {
+  return Appended(AppendWaypointName, f);
+}
+std::string Description(std::string_view f) {
+  return Appended(AppendDescription, f);
+}
+
 ConvertedRecord Convert(const std::string& line, std::int64_t number = 1) {
   ConvertedRecord converted;
   ConvertRecord(SplitLine(line), number, converted);
