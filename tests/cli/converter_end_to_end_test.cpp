@@ -1,0 +1,193 @@
+// Runs the built tavrinok-convert as a user or a script would.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class ConverterTest : public testing::Test {
+ protected:
+  ConverterTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavrinok-cli-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+  }
+  ~ConverterTest() override { std::filesystem::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+
+  // Standard input from /dev/null, output streams captured; `locale` sets LC_ALL.
+  Result Run(const std::vector<std::string>& arguments, const char* locale = "C") const {
+    const std::string out = Path("stdout"), err = Path("stderr");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(open("/dev/null", O_RDONLY), 0);
+      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+      Exec(arguments, locale);
+    }
+    Result result;
+    waitpid(pid, &result.status, 0);
+    result.status = WIFEXITED(result.status) ? WEXITSTATUS(result.status) : -1;
+    result.out = Slurp(out);
+    result.err = Slurp(err);
+    return result;
+  }
+
+  // Runs with a terminal as standard input and types `reply` at the question.
+  Result RunOnTerminal(const std::vector<std::string>& arguments, const std::string& reply) const {
+    int terminal;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) Exec(arguments, "C.UTF-8");
+    Result result;
+    std::string seen;
+    char buffer[256];
+    bool replied = false;
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) {
+      seen.append(buffer, static_cast<std::size_t>(n));
+      if (!replied && seen.find("[y/N]") != std::string::npos) {
+        replied = write(terminal, reply.data(), reply.size()) == static_cast<ssize_t>(reply.size());
+      }
+    }
+    close(terminal);
+    waitpid(pid, &result.status, 0);
+    result.status = WIFEXITED(result.status) ? WEXITSTATUS(result.status) : -1;
+    result.out = seen;
+    return result;
+  }
+
+  [[noreturn]] static void Exec(const std::vector<std::string>& arguments, const char* locale) {
+    setenv("LC_ALL", locale, 1);
+    std::vector<char*> argv{const_cast<char*>(CONVERTER_PATH)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(CONVERTER_PATH, argv.data());
+    _exit(127);
+  }
+
+  std::filesystem::path dir_;
+};
+
+const std::string kReady = "Данные для загрузки в OziExplorer готовы!\n";
+const std::string kWorkedExample = "WPT1\t53\t12.123\t50\t25.123\t100\tLake,north\tPT\r\n";
+
+TEST_F(ConverterTest, ReproducesTheWorkedExample) {
+  const std::string source = Write("in.txt", kWorkedExample);
+  const Result r = Run({source, Path("out.wpt"), Path("out.plt")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kReady);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Slurp(Path("out.wpt")),
+            "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nmagellan\r\n"
+            "1,WPT1, 53.202050,50.418717,0,0,0,3,0,65535,Lake\xD1north, "
+            "0,0,0,328,6,0,17,0,10.0,2,,,\r\n");
+  EXPECT_EQ(Slurp(Path("out.plt")),
+            "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\n"
+            "Reserved 3\r\n0,2,255,ACTIVE LOG,0,0,2,8421376\r\n1\r\n"
+            "53.202050,50.418717,0,328,,,\r\n");
+}
+
+TEST_F(ConverterTest, ConvertsTheSampleTable) {
+  const Result r = Run({EXAMPLES_DIR "/points.txt", Path("p.wpt"), Path("p.plt")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Slurp(Path("p.wpt")).find("1,BASE, 53.202050,50.418717,"), std::string::npos);
+}
+
+TEST_F(ConverterTest, ExitStatusTellsHowTheRunEnded) {
+  const std::string source = Write("in.txt", kWorkedExample);
+  const std::string kept = Write("kept.wpt", "keep me");
+
+  Result r = Run({Path("missing.txt"), Path("a.wpt"), Path("a.plt")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Файл " + Path("missing.txt") + " открыть не удалось!\n");
+
+  r = Run({"--no", source, kept, Path("a.plt")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(Slurp(kept), "keep me");
+
+  // Without a terminal to ask, an existing file is never replaced.
+  r = Run({source, kept, Path("a.plt")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "Файл " + kept + " уже существует! Продолжить?\n");
+  EXPECT_EQ(Slurp(kept), "keep me");
+
+  r = Run({"--yes", source, Path("a.wpt"), "/dev/full"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "I/O error 112\n");
+
+  r = Run({"--yes", source, kept, Path("a.plt")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kReady);
+  EXPECT_NE(Slurp(kept), "keep me");
+
+  r = Run({Write("empty.txt", ""), Path("a.wpt"), Path("a.plt")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "В файле " + Path("empty.txt") + " не найдено ни одной точки!\n");
+}
+
+TEST_F(ConverterTest, WrongUsagePrintsTheUsage) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {}, {"--yes", "--no", "a", "b", "c"}, {"--bogus", "a", "b", "c"}}) {
+    const Result r = Run(arguments);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.err.find("Usage: tavrinok-convert"), std::string::npos);
+  }
+  const Result help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: tavrinok-convert"));
+  EXPECT_EQ(Run({"--version"}).out, "tavrinok-convert 1.1\n");
+}
+
+TEST_F(ConverterTest, DecimalSeparatorComesFromTheLocaleUnlessGiven) {
+  const std::string source = Write("in.txt", "A\t53\t12,123\t50\t25,123\r\nB\t53\t30.5\t50\t0\r\n");
+  const auto trackLines = [&] {
+    const std::string plt = Slurp(Path("a.plt"));
+    return plt.substr(plt.find("8421376\r\n") + 9);
+  };
+  ASSERT_EQ(Run({"--yes", source, Path("a.wpt"), Path("a.plt")}, "ru_RU.UTF-8").status, 0);
+  EXPECT_EQ(trackLines(), "2\r\n53.202050,50.418717,0,-777,,,\r\n");
+  ASSERT_EQ(Run({"--yes", source, Path("a.wpt"), Path("a.plt")}, "C").status, 0);
+  EXPECT_EQ(trackLines(), "2\r\n53.508333,50.000000,0,-777,,,\r\n");
+  ASSERT_EQ(Run({"--yes", "--decimal-separator", ",", source, Path("a.wpt"), Path("a.plt")}).status,
+            0);
+  EXPECT_EQ(trackLines(), "2\r\n53.202050,50.418717,0,-777,,,\r\n");
+}
+
+TEST_F(ConverterTest, AsksOnATerminal) {
+  const std::string source = Write("in.txt", kWorkedExample);
+  Write("a.plt", "old");
+  Result r = RunOnTerminal({source, Path("a.wpt"), Path("a.plt")}, "нет\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(Slurp(Path("a.plt")), "old");
+  r = RunOnTerminal({source, Path("a.wpt"), Path("a.plt")}, "да\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("готовы!"), std::string::npos);
+  EXPECT_NE(Slurp(Path("a.plt")), "old");
+}
+
+}  // namespace
