@@ -1,0 +1,25 @@
+// The program's modal message boxes on Qt.
+#pragma once
+
+#include <QString>
+
+#include "ui/platform.h"
+
+namespace tavrinok::ui {
+
+class QtMessageService final : public MessageService {
+ public:
+  // `applicationTitle` titles the general error report.
+  explicit QtMessageService(QString applicationTitle)
+      : applicationTitle_(std::move(applicationTitle)) {}
+
+  void Warning(const std::string& text) override;
+  Answer Confirmation(const std::string& text) override;
+  void Information(const std::string& text) override;
+  void ErrorReport(const std::string& message) override;
+
+ private:
+  QString applicationTitle_;
+};
+
+}  // namespace tavrinok::ui

@@ -1,0 +1,32 @@
+// The help window: a fixed usage text, hidden until asked for.
+#pragma once
+
+#include <QWidget>
+
+#include "ui/centring.h"
+
+class QPlainTextEdit;
+
+namespace tavrinok::ui {
+
+extern const char* const kHelpText;
+
+class TfHelp : public QWidget {
+ public:
+  explicit TfHelp(QWidget* parent = nullptr);
+
+  // Shows the window, or brings it forward when it is visible already.
+  void ShowWindow();
+
+  QPlainTextEdit* Memo1;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  FirstShowCentring centring_;
+};
+
+extern TfHelp* fHelp;
+
+}  // namespace tavrinok::ui

@@ -1,0 +1,261 @@
+#include "ui/uMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <functional>
+
+#include "settings/settings_file.h"
+#include "ui/error_report.h"
+#include "ui/uHelp.h"
+#include "ui/window_font.h"
+
+namespace tavrinok::ui {
+
+TfMain* fMain = nullptr;
+
+const char* const kWebPageAddress = "https://tavrinok.example.org/";
+
+namespace {
+
+// Paths travel to the core and the settings file as the system's bytes.
+std::string Bytes(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+QString PathText(const std::string& bytes) {
+  return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+class ClickLabel final : public QLabel {
+ public:
+  ClickLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
+      : QLabel(text, parent), onClick_(std::move(onClick)) {}
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+      onClick_();
+  }
+
+ private:
+  std::function<void()> onClick_;
+};
+
+// The busy pointer while the conversion works, the normal one while it
+// waits for an answer in one of its boxes.
+class BusyBoxes final : public MessageBoxes {
+ public:
+  explicit BusyBoxes(MessageBoxes& boxes) : boxes_(boxes) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~BusyBoxes() override { QApplication::restoreOverrideCursor(); }
+
+  void Warning(const std::string& text) override {
+    Idle idle;
+    boxes_.Warning(text);
+  }
+  Answer Confirmation(const std::string& text) override {
+    Idle idle;
+    return boxes_.Confirmation(text);
+  }
+  void Information(const std::string& text) override {
+    Idle idle;
+    boxes_.Information(text);
+  }
+
+ private:
+  struct Idle {
+    Idle() { QApplication::restoreOverrideCursor(); }
+    ~Idle() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  };
+
+  MessageBoxes& boxes_;
+};
+
+QFont Bold(QFont font) {
+  font.setBold(true);
+  return font;
+}
+
+}  // namespace
+
+TfMain::TfMain(const Platform& platform, QString executablePath, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      OpenDialog1{FileDialog::Kind::kOpen, QStringLiteral("txt"), QDir::homePath(), {}},
+      SaveDialog1{FileDialog::Kind::kSave, QStringLiteral("wpt"), {}, {}},
+      SaveDialog2{FileDialog::Kind::kSave, QStringLiteral("plt"), {}, {}},
+      platform_(platform),
+      executablePath_(std::move(executablePath)) {
+  setObjectName(QStringLiteral("fMain"));
+  setWindowTitle(QStringLiteral("Формирование файла путевых точек для OziExplorer"));
+  setFont(WindowFont());
+  setFixedSize(523, 250);
+  CreateControls();
+  Guarded(platform_.messages, [this] { FormCreate(); });
+}
+
+void TfMain::CreateControls() {
+  auto label = [](QWidget* parent, const char* name, const QString& text, int left, int top) {
+    auto* result = new QLabel(text, parent);
+    result->setObjectName(QString::fromLatin1(name));
+    result->move(left, top);
+    return result;
+  };
+  auto button = [this](const char* name, const QString& text, QRect place) {
+    auto* result = new QPushButton(text, Panel1);
+    result->setObjectName(QString::fromLatin1(name));
+    result->setGeometry(place);
+    // Enter presses the focused button, as Space does.
+    result->setAutoDefault(true);
+    return result;
+  };
+  auto edit = [this](const char* name, QRect place) {
+    auto* result = new QLineEdit(Panel1);
+    result->setObjectName(QString::fromLatin1(name));
+    result->setGeometry(place);
+    return result;
+  };
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel1->setGeometry(16, 16, 489, 209);
+
+  Label1 = label(Panel1, "Label1", QStringLiteral("Исходный файл (с разделителями-табуляциями)"),
+                 48, 16);
+  Button4 = button("Button4", QStringLiteral("<<"), {16, 32, 21, 21});
+  Edit1 = edit("Edit1", {48, 32, 425, 21});
+  Label2 = label(Panel1, "Label2", QStringLiteral("Файл путевых точек"), 48, 64);
+  Button5 = button("Button5", QStringLiteral(">>"), {16, 80, 21, 21});
+  Edit2 = edit("Edit2", {48, 80, 425, 21});
+  Button1 = button("Button1", QStringLiteral("Делать"), {96, 168, 75, 25});
+  Button2 = button("Button2", QStringLiteral("Помощь"), {200, 168, 75, 25});
+  Button3 = button("Button3", QStringLiteral("Выход"), {304, 168, 75, 25});
+  Label6 = label(Panel1, "Label6", QStringLiteral("Файл трека"), 48, 112);
+  Edit3 = edit("Edit3", {48, 128, 425, 21});
+  Button6 = button("Button6", QStringLiteral(">>"), {17, 128, 21, 22});
+  Label3 = label(this, "Label3", QStringLiteral("Tavrinok 1.1"), 16, 232);
+  Label5 = label(this, "Label5", QStringLiteral("(24/12/2006)"), 96, 232);
+  Label4 = new ClickLabel(QString::fromUtf8(kWebPageAddress), this,
+                          [this] { Guarded(platform_.messages, [this] { Label4Click(); }); });
+  Label4->setObjectName(QStringLiteral("Label4"));
+  Label4->move(296, 232);
+
+  for (QPushButton* small : {Button4, Button5, Button6}) small->setFont(Bold(font()));
+  Label3->setFont(Bold(font()));
+  QFont link = font();
+  link.setUnderline(true);
+  Label4->setFont(link);
+  QPalette blue = Label4->palette();
+  blue.setColor(QPalette::WindowText, Qt::blue);
+  Label4->setPalette(blue);
+  Label4->setCursor(Qt::PointingHandCursor);
+  for (QLabel* each : {Label1, Label2, Label6, Label3, Label5, Label4}) each->adjustSize();
+
+  QWidget* order[] = {Button4, Edit1, Button5, Edit2, Button1, Button2, Button3, Edit3, Button6};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  Button4->setFocus();
+
+  OnClick(Button1, &TfMain::Button1Click);
+  OnClick(Button2, &TfMain::Button2Click);
+  OnClick(Button3, &TfMain::Button3Click);
+  OnClick(Button4, &TfMain::Button4Click);
+  OnClick(Button5, &TfMain::Button5Click);
+  OnClick(Button6, &TfMain::Button6Click);
+}
+
+void TfMain::OnClick(QPushButton* button, void (TfMain::*handler)()) {
+  connect(button, &QPushButton::clicked, this, [this, handler] {
+    Guarded(platform_.messages, [this, handler] { (this->*handler)(); });
+  });
+}
+
+void TfMain::showEvent(QShowEvent* event) {
+  centring_.OnShow(*this);
+  QWidget::showEvent(event);
+}
+
+void TfMain::FormCreate() {
+  move(0, 0);
+  IniFileName = tavrinok::IniFileName(Bytes(executablePath_));
+  const LoadedSettings settings = LoadSettings(IniFileName);
+  if (settings.source) Edit1->setText(PathText(*settings.source));
+  if (settings.waypoints) Edit2->setText(PathText(*settings.waypoints));
+  if (settings.tracks) Edit3->setText(PathText(*settings.tracks));
+  if (settings.left) move(*settings.left, y());
+  if (settings.top) move(x(), *settings.top);
+  OpenDialog1.fileName = Edit1->text();
+  SaveDialog1.fileName = Edit2->text();
+  SaveDialog2.fileName = Edit3->text();
+}
+
+void TfMain::FormDestroy() {
+  SaveSettings(IniFileName, {Bytes(Edit1->text()), Bytes(Edit2->text()), Bytes(Edit3->text())});
+}
+
+void TfMain::Button1Click() {
+  BusyBoxes boxes(platform_.messages);
+  ConvertTable({Bytes(Edit1->text()), Bytes(Edit2->text()), Bytes(Edit3->text())}, boxes);
+}
+
+void TfMain::Button2Click() {
+  fHelp->ShowWindow();
+}
+
+void TfMain::Button3Click() {
+  close();
+}
+
+void TfMain::Button4Click() {
+  if (Execute(OpenDialog1)) FillOutputNames(OpenDialog1.fileName);
+}
+
+void TfMain::Button5Click() {
+  if (Execute(SaveDialog1)) Edit2->setText(SaveDialog1.fileName);
+}
+
+void TfMain::Button6Click() {
+  if (Execute(SaveDialog2)) Edit3->setText(SaveDialog2.fileName);
+}
+
+bool TfMain::Execute(FileDialog& dialog) {
+  const std::optional<QString> chosen = platform_.dialogs.Execute(dialog);
+  if (chosen) dialog.fileName = *chosen;
+  return chosen.has_value();
+}
+
+void TfMain::FillOutputNames(const QString& fileName) {
+  Edit1->setText(fileName);
+  QString stem = Edit1->text();
+  const qsizetype dot = stem.lastIndexOf(u'.');
+  if (dot < 0) {
+    Edit2->setText(stem + QStringLiteral(".wpt"));
+    Edit3->setText(stem + QStringLiteral(".plt"));
+  } else {
+    stem.truncate(dot + 1);
+    Edit2->setText(stem + QStringLiteral("wpt"));
+    Edit3->setText(stem + QStringLiteral("plt"));
+  }
+  SaveDialog1.fileName = Edit2->text();
+  SaveDialog2.fileName = Edit3->text();
+}
+
+void TfMain::Label4Click() {
+  std::string program = platform_.registry.HtmlFileOpenCommand();
+  if (program.empty()) return;
+  // The browser's path is what stands between the first two double quotes.
+  const auto open = program.find('"');
+  if (open != std::string::npos) program.erase(0, open + 1);
+  const auto close = program.find('"');
+  program.resize(close == std::string::npos ? 0 : close);
+  platform_.shell.Start(program, Label4->text().toUtf8().toStdString());
+}
+
+}  // namespace tavrinok::ui
