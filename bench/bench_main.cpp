@@ -1,0 +1,206 @@
+// tavrinok_bench: speed and peak memory of tavrinok-convert on generated
+// tables, next to gpsbabel on the same points and to two plain reads of the
+// table. Prints a Markdown table and whether each target is met.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/child_process.h"
+#include "bench/table_generator.h"
+
+namespace tavrinok::bench {
+namespace {
+
+constexpr int kRuns = 3;  // best of three against a machine shared with others
+constexpr std::uint64_t kHugeBytes = std::uint64_t{2} << 30;
+constexpr double kMiB = 1024.0 * 1024.0;
+
+constexpr double kMinMegabytesPerSecond = 100;
+constexpr double kMaxPeakMiB = 16;
+constexpr double kMinTimesFasterThanGpsbabel = 100;
+constexpr double kMaxTimesTheFloor = 10;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tavrinok-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The fastest of `runs` runs and the largest peak seen.
+ChildRun Best(const std::vector<std::string>& command, int runs) {
+  ChildRun best;
+  for (int i = 0; i < runs; ++i) {
+    const ChildRun run = RunChild(command);
+    if (run.exitStatus != 0)
+      throw std::runtime_error(command[0] + " failed with status " +
+                               std::to_string(run.exitStatus));
+    best.seconds = i == 0 ? run.seconds : std::min(best.seconds, run.seconds);
+    best.peakKiB = std::max(best.peakKiB, run.peakKiB);
+    best.exitStatus = 0;
+  }
+  return best;
+}
+
+bool GpsbabelAvailable() {
+  return RunChild({"gpsbabel", "-V"}).exitStatus == 0;
+}
+
+struct Result {
+  TableSize table;
+  ChildRun convert;
+  ChildRun floor;
+  std::optional<ChildRun> gpsbabel;
+
+  double MegabytesPerSecond() const { return table.bytes / 1e6 / convert.seconds; }
+  double PeakMiB() const { return convert.peakKiB / 1024.0; }
+  double TimesTheFloor() const { return convert.seconds / floor.seconds; }
+  double TimesFaster() const { return gpsbabel->seconds / convert.seconds; }
+  double TimesLessMemory() const {
+    return static_cast<double>(gpsbabel->peakKiB) / convert.peakKiB;
+  }
+};
+
+ChildRun Convert(const TempFolder& folder, int runs) {
+  return Best({TAVRINOK_CONVERT, "--yes", "--decimal-separator", ".", folder / "table.txt",
+               folder / "points.wpt", folder / "points.plt"},
+              runs);
+}
+
+Result Measure(std::uint64_t lines, bool withGpsbabel) {
+  const TempFolder folder;
+  Result result;
+  result.table = WriteSourceTable(folder / "table.txt", lines);
+  // The floor runs first and so also brings the table into the page cache.
+  result.floor = Best({TAVRINOK_READ_FLOOR, folder / "table.txt"}, kRuns);
+  result.convert = Convert(folder, kRuns);
+  if (withGpsbabel) {
+    WriteUnicsvTable(folder / "table.tsv", lines);
+    // One run: at a million points it takes half a minute, far above the noise.
+    result.gpsbabel =
+        Best({"gpsbabel", "-i", "unicsv,codec=windows-1251", "-f", folder / "table.tsv", "-o",
+              "ozi,codec=windows-1251", "-F", folder / "gpsbabel.wpt"},
+             1);
+  }
+  return result;
+}
+
+Result MeasureHuge() {
+  const TempFolder folder;
+  Result result;
+  result.table = WriteSourceTable(folder / "table.txt", 0, kHugeBytes);
+  result.floor = Best({TAVRINOK_READ_FLOOR, folder / "table.txt"}, 1);
+  result.convert = Convert(folder, 1);
+  return result;
+}
+
+void PrintTable(const std::vector<Result>& results) {
+  std::printf(
+      "| Lines | Source MB | Time, s | Lines/s | MB/s | Peak memory, MiB | Two reads, s | "
+      "× two reads | gpsbabel, s | × faster | gpsbabel memory, MiB | × less memory |\n"
+      "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const Result& r : results) {
+    std::printf("| %llu | %.1f | %.3f | %.0f | %.0f | %.1f | %.3f | %.1f |",
+                static_cast<unsigned long long>(r.table.lines), r.table.bytes / 1e6,
+                r.convert.seconds, r.table.lines / r.convert.seconds, r.MegabytesPerSecond(),
+                r.PeakMiB(), r.floor.seconds, r.TimesTheFloor());
+    if (r.gpsbabel)
+      std::printf(" %.2f | %.0f | %.1f | %.0f |\n", r.gpsbabel->seconds, r.TimesFaster(),
+                  r.gpsbabel->peakKiB / 1024.0, r.TimesLessMemory());
+    else
+      std::printf(" – | – | – | – |\n");
+  }
+}
+
+bool Check(bool met, const std::string& what) {
+  std::printf("%s %s\n", met ? "met:   " : "MISSED:", what.c_str());
+  return met;
+}
+
+bool CheckTargets(const std::vector<Result>& results) {
+  bool all = true;
+  char text[160];
+  for (const Result& r : results) {
+    const auto lines = static_cast<unsigned long long>(r.table.lines);
+    std::snprintf(text, sizeof text, "%llu lines: %.0f MB/s, at least %.0f", lines,
+                  r.MegabytesPerSecond(), kMinMegabytesPerSecond);
+    all &= Check(r.MegabytesPerSecond() >= kMinMegabytesPerSecond, text);
+    std::snprintf(text, sizeof text, "%llu lines: peak %.1f MiB, under %.0f MiB", lines,
+                  r.PeakMiB(), kMaxPeakMiB);
+    all &= Check(r.PeakMiB() < kMaxPeakMiB, text);
+    std::snprintf(text, sizeof text, "%llu lines: %.1f times two plain reads, at most %.0f", lines,
+                  r.TimesTheFloor(), kMaxTimesTheFloor);
+    all &= Check(r.TimesTheFloor() <= kMaxTimesTheFloor, text);
+    if (!r.gpsbabel) continue;
+    std::snprintf(text, sizeof text, "%llu lines: %.0f times faster than gpsbabel, at least %.0f",
+                  lines, r.TimesFaster(), kMinTimesFasterThanGpsbabel);
+    all &= Check(r.TimesFaster() >= kMinTimesFasterThanGpsbabel, text);
+  }
+  // Streaming: the peak must not grow with the table (within a tenth).
+  const auto [low, high] = std::minmax_element(
+      results.begin(), results.end(),
+      [](const Result& a, const Result& b) { return a.convert.peakKiB < b.convert.peakKiB; });
+  std::snprintf(text, sizeof text, "peak memory the same for every size: %.1f to %.1f MiB",
+                low->PeakMiB(), high->PeakMiB());
+  all &= Check(high->convert.peakKiB <= low->convert.peakKiB * 1.1, text);
+  return all;
+}
+
+int Main(int argc, char** argv) {
+  bool huge = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--huge") {
+      huge = true;
+    } else {
+      std::fprintf(stderr,
+                   "usage: tavrinok_bench [--huge]\n"
+                   "  --huge  also convert a table of 2 GiB, generated and deleted on the fly\n");
+      return argument == "--help" ? 0 : 64;
+    }
+  }
+  const bool withGpsbabel = GpsbabelAvailable();
+  if (!withGpsbabel) std::printf("gpsbabel not found: no comparison with it\n");
+
+  std::vector<Result> results;
+  for (const std::uint64_t lines : {10'000, 1'000'000})
+    results.push_back(Measure(lines, withGpsbabel));
+  if (huge) results.push_back(MeasureHuge());
+
+  PrintTable(results);
+  std::printf("\n");
+  CheckTargets(results);
+  return 0;
+}
+
+}  // namespace
+}  // namespace tavrinok::bench
+
+int main(int argc, char** argv) {
+  try {
+    return tavrinok::bench::Main(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tavrinok_bench: %s\n", error.what());
+    return 1;
+  }
+}

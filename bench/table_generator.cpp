@@ -1,0 +1,235 @@
+#include "bench/table_generator.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+#include <string_view>
+
+namespace tavrinok::bench {
+namespace {
+
+// Windows-1251 words: Родник, Озеро, Брод, Мельница, Курган, Сторожка,
+// Переправа, Поляна; у дороги, северный берег, старая, за оврагом.
+constexpr std::array<std::string_view, 8> kPlaces = {
+    "\xD0\xEE\xE4\xED\xE8\xEA",
+    "\xCE\xE7\xE5\xF0\xEE",
+    "\xC1\xF0\xEE\xE4",
+    "\xCC\xE5\xEB\xFC\xED\xE8\xF6\xE0",
+    "\xCA\xF3\xF0\xE3\xE0\xED",
+    "\xD1\xF2\xEE\xF0\xEE\xE6\xEA\xE0",
+    "\xCF\xE5\xF0\xE5\xEF\xF0\xE0\xE2\xE0",
+    "\xCF\xEE\xEB\xFF\xED\xE0",
+};
+constexpr std::array<std::string_view, 4> kDetails = {
+    "\xF3\x20\xE4\xEE\xF0\xEE\xE3\xE8",
+    "\xF1\xE5\xE2\xE5\xF0\xED\xFB\xE9\x20\xE1\xE5\xF0\xE5\xE3",
+    "\xF1\xF2\xE0\xF0\xE0\xFF",
+    "\xE7\xE0\x20\xEE\xE2\xF0\xE0\xE3\xEE\xEC",
+};
+// Имя, Широта, Минуты, Долгота, Минуты, Высота, Описание, Тип.
+constexpr std::string_view kHeading =
+    "\xC8\xEC\xFF\t\xD8\xE8\xF0\xEE\xF2\xE0\t\xCC\xE8\xED\xF3\xF2\xFB\t"
+    "\xC4\xEE\xEB\xE3\xEE\xF2\xE0\t\xCC\xE8\xED\xF3\xF2\xFB\t\xC2\xFB\xF1\xEE\xF2\xE0\t"
+    "\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5\t\xD2\xE8\xEF\r\n";
+constexpr std::array<std::string_view, 6> kMarkers = {"P", "T", "PT", "p", "", "T"};
+
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// splitmix64: fast, and the same sequence on every platform.
+class Random {
+ public:
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  std::uint64_t Below(std::uint64_t bound) { return Next() % bound; }
+
+ private:
+  std::uint64_t state_ = 20261216;
+};
+
+// Minutes as a spreadsheet writes them: 3 to 6 decimals, in units of the
+// last decimal so both tables can be written exactly.
+struct Minutes {
+  std::uint64_t units;
+  int decimals;
+};
+
+struct Point {
+  std::uint64_t index;
+  int latDegrees;
+  Minutes latMinutes;
+  int lonDegrees;
+  Minutes lonMinutes;
+  bool hasAltitude;
+  int altitude;
+  std::string_view place;
+  std::string_view detail;
+  bool quoted;  // a description the spreadsheet put in quotes for its comma
+  std::string_view marker;
+};
+
+Minutes RandomMinutes(Random& random) {
+  const int decimals = 3 + static_cast<int>(random.Below(4));
+  return {random.Below(60 * kPowersOfTen[decimals]), decimals};
+}
+
+Point RandomPoint(Random& random, std::uint64_t index) {
+  Point p;
+  p.index = index;
+  p.latDegrees = 41 + static_cast<int>(random.Below(29));
+  p.latMinutes = RandomMinutes(random);
+  p.lonDegrees = 19 + static_cast<int>(random.Below(160));
+  p.lonMinutes = RandomMinutes(random);
+  p.hasAltitude = random.Below(20) != 0;
+  p.altitude = static_cast<int>(random.Below(4530)) - 28;
+  p.place = kPlaces[random.Below(kPlaces.size())];
+  p.detail = kDetails[random.Below(kDetails.size())];
+  p.quoted = random.Below(8) == 0;
+  p.marker = kMarkers[index % kMarkers.size()];
+  return p;
+}
+
+// Buffered output with failures turned into exceptions.
+class Writer {
+ public:
+  explicit Writer(const std::string& path) : file_(std::fopen(path.c_str(), "wb")), path_(path) {
+    if (file_ == nullptr) throw std::runtime_error("cannot create " + path);
+    buffer_.reserve(kFlushSize + 4096);
+  }
+  ~Writer() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  void Put(std::string_view text) { buffer_ += text; }
+  void Put(char c) { buffer_ += c; }
+  void PutNumber(std::int64_t value) {
+    char digits[24];
+    buffer_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  }
+  void PutPadded(std::uint64_t value, int width) {
+    char digits[24];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+      digits[i] = static_cast<char>('0' + value % 10);
+    buffer_.append(digits, static_cast<std::size_t>(width));
+  }
+  void EndLine(std::string_view end) {
+    buffer_ += end;
+    if (buffer_.size() >= kFlushSize) Flush();
+  }
+  std::uint64_t written() const { return written_ + buffer_.size(); }
+  void Close() {
+    Flush();
+    const bool failed = std::fclose(file_) != 0;
+    file_ = nullptr;
+    if (failed) throw std::runtime_error("cannot write " + path_);
+  }
+
+ private:
+  static constexpr std::size_t kFlushSize = 1 << 20;
+  void Flush() {
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+      throw std::runtime_error("cannot write " + path_);
+    written_ += buffer_.size();
+    buffer_.clear();
+  }
+
+  std::FILE* file_;
+  std::string path_;
+  std::string buffer_;
+  std::uint64_t written_ = 0;
+};
+
+void PutName(Writer& out, const Point& p) {
+  out.Put("WP");
+  out.PutPadded(p.index % 1000000, 6);
+}
+
+void PutDescription(Writer& out, const Point& p, bool withQuotes) {
+  const bool quote = withQuotes && p.quoted;
+  if (quote) out.Put('"');
+  out.Put(p.place);
+  out.Put(p.quoted ? ", " : " ");
+  out.Put(p.detail);
+  out.Put(' ');
+  out.PutNumber(static_cast<std::int64_t>(p.index));
+  if (quote) out.Put('"');
+}
+
+void PutMinutes(Writer& out, Minutes m) {
+  const std::uint64_t scale = kPowersOfTen[m.decimals];
+  out.PutNumber(static_cast<std::int64_t>(m.units / scale));
+  out.Put('.');
+  out.PutPadded(m.units % scale, m.decimals);
+}
+
+// Degrees plus minutes as decimal degrees with six decimals, rounded half up.
+void PutDecimalDegrees(Writer& out, int degrees, Minutes m) {
+  const std::uint64_t denominator = 60 * kPowersOfTen[m.decimals];
+  const std::uint64_t millionths = (m.units * 2000000 + denominator) / (2 * denominator);
+  out.PutNumber(degrees + static_cast<std::int64_t>(millionths / 1000000));
+  out.Put('.');
+  out.PutPadded(millionths % 1000000, 6);
+}
+
+void PutSourceLine(Writer& out, const Point& p) {
+  PutName(out, p);
+  out.Put('\t');
+  out.PutNumber(p.latDegrees);
+  out.Put('\t');
+  PutMinutes(out, p.latMinutes);
+  out.Put('\t');
+  out.PutNumber(p.lonDegrees);
+  out.Put('\t');
+  PutMinutes(out, p.lonMinutes);
+  out.Put('\t');
+  if (p.hasAltitude) out.PutNumber(p.altitude);
+  out.Put('\t');
+  PutDescription(out, p, true);
+  out.Put('\t');
+  out.Put(p.marker);
+  out.EndLine("\r\n");
+}
+
+void PutUnicsvLine(Writer& out, const Point& p) {
+  PutName(out, p);
+  out.Put('\t');
+  PutDecimalDegrees(out, p.latDegrees, p.latMinutes);
+  out.Put('\t');
+  PutDecimalDegrees(out, p.lonDegrees, p.lonMinutes);
+  out.Put('\t');
+  if (p.hasAltitude) out.PutNumber(p.altitude);
+  out.Put('\t');
+  PutDescription(out, p, false);
+  out.EndLine("\n");
+}
+
+}  // namespace
+
+TableSize WriteSourceTable(const std::string& path, std::uint64_t lines, std::uint64_t minBytes) {
+  Writer out(path);
+  out.Put(kHeading);
+  Random random;
+  std::uint64_t index = 0;
+  while (lines != 0 ? index < lines : out.written() < minBytes)
+    PutSourceLine(out, RandomPoint(random, index++));
+  const TableSize size{index, out.written()};
+  out.Close();
+  return size;
+}
+
+void WriteUnicsvTable(const std::string& path, std::uint64_t lines) {
+  Writer out(path);
+  out.EndLine("name\tlat\tlon\talt\tdesc\n");
+  Random random;
+  for (std::uint64_t index = 0; index < lines; ++index)
+    PutUnicsvLine(out, RandomPoint(random, index));
+  out.Close();
+}
+
+}  // namespace tavrinok::bench

@@ -1,0 +1,22 @@
+// Synthetic point tables for the benchmark: the converter's tab-separated
+// source (Windows-1251, CRLF, a heading row) and the same points as decimal
+// degrees in a unicsv table for gpsbabel.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavrinok::bench {
+
+struct TableSize {
+  std::uint64_t lines = 0;  // point lines, the heading row not counted
+  std::uint64_t bytes = 0;  // of the source table
+};
+
+// Writes `lines` points, or as many as reach `minBytes` when `lines` is 0.
+// The same seed gives the same points in both formats.
+TableSize WriteSourceTable(const std::string& path, std::uint64_t lines,
+                           std::uint64_t minBytes = 0);
+void WriteUnicsvTable(const std::string& path, std::uint64_t lines);
+
+}  // namespace tavrinok::bench
