@@ -1,0 +1,432 @@
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "conversion/file_layer.h"
+#include "tests/ui/fakes.h"
+#include "ui/application.h"
+#include "ui/centring.h"
+#include "ui/uHelp.h"
+#include "ui/uMain.h"
+
+using namespace tavrinok;
+using namespace tavrinok::ui;
+using namespace tavrinok::ui::testing;
+
+Q_DECLARE_METATYPE(FileDialog::Kind)
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void layout_data();
+  void layout();
+  void appearance();
+  void tabOrderStartsAtButton4();
+  void enterPressesTheFocusedButtonOnly();
+  void fillOutputNames_data();
+  void fillOutputNames();
+  void dialogs_data();
+  void dialogs();
+  void cancelledDialogsChangeNothing();
+  void label4Click_data();
+  void label4Click();
+  void convertButtonRunsTheTable();
+  void errorsLeavingAHandlerAreReported();
+  void settingsFillTheWindow();
+  void unreadableSettingsAreReportedAndTheWindowStillOpens();
+  void centredOnFirstShowOnly();
+  void helpButtonShowsTheHelpWindowModeless();
+  void exitButtonClosesTheWindow();
+  void shutDownSavesTheSettings();
+  void saveErrorIsReportedAfterTheWindowsAreGone();
+
+ private:
+  void Create(const QString& executable = QStringLiteral("tavrinok"));
+  QString Path(const QString& name) const { return folder_->filePath(name); }
+  static void WriteFile(const QString& path, const QByteArray& bytes);
+  static QByteArray ReadFile(const QString& path);
+  QPushButton* Button(const char* name) const { return window_->findChild<QPushButton*>(name); }
+
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<FakePlatform> fakes_;
+  std::unique_ptr<TfMain> window_;
+};
+
+void MainWindowTest::init() {
+  folder_ = std::make_unique<QTemporaryDir>();
+  fakes_ = std::make_unique<FakePlatform>();
+  Create();
+}
+
+void MainWindowTest::cleanup() {
+  window_.reset();
+  fakes_.reset();
+  folder_.reset();
+}
+
+void MainWindowTest::Create(const QString& executable) {
+  window_.reset();
+  window_ = std::make_unique<TfMain>(fakes_->platform(), Path(executable));
+}
+
+void MainWindowTest::WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray MainWindowTest::ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void MainWindowTest::layout_data() {
+  QTest::addColumn<QString>("parent");
+  QTest::addColumn<QPoint>("position");
+  QTest::addColumn<QSize>("size");  // invalid for labels, which fit their text
+
+  const auto row = [](const char* name, const char* parent, QPoint position, QSize size) {
+    QTest::newRow(name) << QString::fromLatin1(parent) << position << size;
+  };
+  row("Panel1", "fMain", {16, 16}, {489, 209});
+  row("Label1", "Panel1", {48, 16}, {});
+  row("Button4", "Panel1", {16, 32}, {21, 21});
+  row("Edit1", "Panel1", {48, 32}, {425, 21});
+  row("Label2", "Panel1", {48, 64}, {});
+  row("Button5", "Panel1", {16, 80}, {21, 21});
+  row("Edit2", "Panel1", {48, 80}, {425, 21});
+  row("Button1", "Panel1", {96, 168}, {75, 25});
+  row("Button2", "Panel1", {200, 168}, {75, 25});
+  row("Button3", "Panel1", {304, 168}, {75, 25});
+  row("Label6", "Panel1", {48, 112}, {});
+  row("Edit3", "Panel1", {48, 128}, {425, 21});
+  row("Button6", "Panel1", {17, 128}, {21, 22});
+  row("Label3", "fMain", {16, 232}, {});
+  row("Label5", "fMain", {96, 232}, {});
+  row("Label4", "fMain", {296, 232}, {});
+}
+
+void MainWindowTest::layout() {
+  QFETCH(QString, parent);
+  QFETCH(QPoint, position);
+  QFETCH(QSize, size);
+  window_->show();
+  const auto* control = window_->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+  QVERIFY(control);
+  QCOMPARE(control->parentWidget()->objectName(), parent);
+  QCOMPARE(control->pos(), position);
+  QCOMPARE(control->size(), size.isValid() ? size : control->sizeHint());
+}
+
+void MainWindowTest::appearance() {
+  QCOMPARE(window_->windowTitle(),
+           QStringLiteral("Формирование файла путевых точек для OziExplorer"));
+  QCOMPARE(window_->size(), QSize(523, 250));
+  QCOMPARE(window_->minimumSize(), window_->maximumSize());
+  QVERIFY(
+      !(window_->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  QCOMPARE(window_->font().family(), QStringLiteral("MS Sans Serif"));
+  QCOMPARE(window_->font().pixelSize(), 11);
+
+  const QStringList captions{window_->Button1->text(), window_->Button2->text(),
+                             window_->Button3->text(), window_->Label1->text(),
+                             window_->Label2->text(),  window_->Label6->text(),
+                             window_->Label3->text(),  window_->Label5->text()};
+  QCOMPARE(captions,
+           (QStringList{"Делать", "Помощь", "Выход", "Исходный файл (с разделителями-табуляциями)",
+                        "Файл путевых точек", "Файл трека", "Tavrinok 1.1", "(24/12/2006)"}));
+  for (QPushButton* small : {window_->Button4, window_->Button5, window_->Button6})
+    QVERIFY(small->font().bold());
+  QCOMPARE(window_->Button4->text(), QStringLiteral("<<"));
+  QCOMPARE(window_->Button5->text(), QStringLiteral(">>"));
+  QVERIFY(window_->Label3->font().bold());
+  QVERIFY(!window_->Button1->font().bold());
+
+  QCOMPARE(window_->Label4->text(), QString::fromUtf8(kWebPageAddress));
+  QVERIFY(window_->Label4->font().underline());
+  QCOMPARE(window_->Label4->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  QCOMPARE(window_->Label4->cursor().shape(), Qt::PointingHandCursor);
+  for (QLineEdit* edit : {window_->Edit1, window_->Edit2, window_->Edit3})
+    QVERIFY(edit->text().isEmpty());
+}
+
+void MainWindowTest::tabOrderStartsAtButton4() {
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QCOMPARE(QApplication::focusWidget(), window_->Button4);
+  QStringList visited;
+  for (int i = 0; i < 9; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget()->objectName();
+  }
+  QCOMPARE(visited, (QStringList{"Edit1", "Button5", "Edit2", "Button1", "Button2", "Button3",
+                                 "Edit3", "Button6", "Button4"}));
+}
+
+void MainWindowTest::enterPressesTheFocusedButtonOnly() {
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCOMPARE(fakes_->dialogs.seen.size(), std::size_t{1});
+  QCOMPARE(fakes_->dialogs.seen[0].kind, FileDialog::Kind::kOpen);
+
+  for (QLineEdit* edit : {window_->Edit1, window_->Edit2, window_->Edit3}) {
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Enter);
+    QTest::keyClick(edit, Qt::Key_Escape);
+  }
+  QCOMPARE(fakes_->dialogs.seen.size(), std::size_t{1});
+  QVERIFY(fakes_->messages.calls.empty());
+  QVERIFY(window_->isVisible());
+}
+
+void MainWindowTest::fillOutputNames_data() {
+  QTest::addColumn<QString>("chosen");
+  QTest::addColumn<QString>("waypoints");
+  QTest::addColumn<QString>("tracks");
+  QTest::newRow("extension") << "/data/points.txt"
+                             << "/data/points.wpt"
+                             << "/data/points.plt";
+  QTest::newRow("last dot only") << "/data/archive.txt.bak"
+                                 << "/data/archive.txt.wpt"
+                                 << "/data/archive.txt.plt";
+  QTest::newRow("dot in a folder") << "/My.Data/points"
+                                   << "/My.wpt"
+                                   << "/My.plt";
+  QTest::newRow("no dot") << "/data/points"
+                          << "/data/points.wpt"
+                          << "/data/points.plt";
+  QTest::newRow("trailing dot") << "/data/points."
+                                << "/data/points.wpt"
+                                << "/data/points.plt";
+  QTest::newRow("cyrillic") << "/данные/точки.txt"
+                            << "/данные/точки.wpt"
+                            << "/данные/точки.plt";
+}
+
+void MainWindowTest::fillOutputNames() {
+  QFETCH(QString, chosen);
+  QFETCH(QString, waypoints);
+  QFETCH(QString, tracks);
+  fakes_->dialogs.replies = {chosen, std::nullopt, std::nullopt};
+  QTest::mouseClick(window_->Button4, Qt::LeftButton);
+  QCOMPARE(window_->Edit1->text(), chosen);
+  QCOMPARE(window_->Edit2->text(), waypoints);
+  QCOMPARE(window_->Edit3->text(), tracks);
+
+  // The save dialogs now start from the derived names.
+  QTest::mouseClick(window_->Button5, Qt::LeftButton);
+  QTest::mouseClick(window_->Button6, Qt::LeftButton);
+  QCOMPARE(fakes_->dialogs.seen[1].fileName, waypoints);
+  QCOMPARE(fakes_->dialogs.seen[2].fileName, tracks);
+}
+
+void MainWindowTest::dialogs_data() {
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<FileDialog::Kind>("kind");
+  QTest::addColumn<QString>("extension");
+  QTest::newRow("Button4") << "Edit1" << FileDialog::Kind::kOpen << "txt";
+  QTest::newRow("Button5") << "Edit2" << FileDialog::Kind::kSave << "wpt";
+  QTest::newRow("Button6") << "Edit3" << FileDialog::Kind::kSave << "plt";
+}
+
+void MainWindowTest::dialogs() {
+  QFETCH(QString, edit);
+  QFETCH(FileDialog::Kind, kind);
+  QFETCH(QString, extension);
+  QPushButton* button = Button(QTest::currentDataTag());
+  auto* box = window_->findChild<QLineEdit*>(edit);
+  fakes_->dialogs.replies = {QStringLiteral("/x/chosen"), std::nullopt};
+  QTest::mouseClick(button, Qt::LeftButton);
+  QCOMPARE(fakes_->dialogs.seen[0].kind, kind);
+  QCOMPARE(fakes_->dialogs.seen[0].defaultExtension, extension);
+  QCOMPARE(box->text(), QStringLiteral("/x/chosen"));
+
+  // Typing changes the box only; the dialog starts from its last choice.
+  box->setText(QStringLiteral("/typed"));
+  QTest::mouseClick(button, Qt::LeftButton);
+  QCOMPARE(fakes_->dialogs.seen[1].fileName, QStringLiteral("/x/chosen"));
+}
+
+void MainWindowTest::cancelledDialogsChangeNothing() {
+  window_->Edit1->setText(QStringLiteral("a"));
+  window_->Edit2->setText(QStringLiteral("b"));
+  window_->Edit3->setText(QStringLiteral("c"));
+  for (QPushButton* button : {window_->Button4, window_->Button5, window_->Button6})
+    QTest::mouseClick(button, Qt::LeftButton);
+  QCOMPARE(fakes_->dialogs.seen.size(), std::size_t{3});
+  QCOMPARE(window_->Edit1->text() + window_->Edit2->text() + window_->Edit3->text(),
+           QStringLiteral("abc"));
+  QVERIFY(window_->SaveDialog1.fileName.isEmpty() && window_->SaveDialog2.fileName.isEmpty());
+  QVERIFY(fakes_->messages.calls.empty());
+}
+
+void MainWindowTest::label4Click_data() {
+  QTest::addColumn<QString>("value");
+  QTest::addColumn<bool>("started");
+  QTest::addColumn<QString>("program");
+  QTest::newRow("opener") << R"("/usr/bin/xdg-open" "%1")" << true << "/usr/bin/xdg-open";
+  QTest::newRow("browser with arguments") << R"("C:\Program Files\Браузер\browser.exe" -- "%1")"
+                                          << true << R"(C:\Program Files\Браузер\browser.exe)";
+  QTest::newRow("no quotes") << "/usr/bin/browser %1" << true << "";
+  QTest::newRow("one quote") << R"(/usr/bin/"browser %1)" << true << "";
+  QTest::newRow("empty") << "" << false << "";
+}
+
+void MainWindowTest::label4Click() {
+  QFETCH(QString, value);
+  QFETCH(bool, started);
+  QFETCH(QString, program);
+  fakes_->registry.value = value.toStdString();
+  window_->show();
+  QTest::mouseClick(window_->Label4, Qt::LeftButton);
+  QCOMPARE(fakes_->shell.launches.size(), std::size_t{started});
+  if (started) {
+    QCOMPARE(QString::fromStdString(fakes_->shell.launches[0].program), program);
+    QCOMPARE(fakes_->shell.launches[0].parameters, std::string(kWebPageAddress));
+  }
+  QVERIFY(fakes_->messages.calls.empty());
+}
+
+void MainWindowTest::convertButtonRunsTheTable() {
+  QVERIFY(QDir(folder_->path()).mkdir(QStringLiteral("данные")));
+  const QString source = Path(QStringLiteral("данные/точки.txt"));
+  const QString waypoints = Path(QStringLiteral("данные/точки.wpt"));
+  const QString tracks = Path(QStringLiteral("данные/точки.plt"));
+  WriteFile(source, "WPT1\t53\t12.123\t50\t25.123\t100\tLake\tPT\r\n");
+  WriteFile(waypoints, "old");
+  window_->Edit1->setText(source);
+  window_->Edit2->setText(waypoints);
+  window_->Edit3->setText(tracks);
+  fakes_->messages.answers = {Answer::kYes};
+
+  QTest::mouseClick(window_->Button1, Qt::LeftButton);
+
+  const auto& calls = fakes_->messages.calls;
+  QCOMPARE(calls.size(), std::size_t{2});
+  QCOMPARE(calls[0].kind, std::string("confirmation"));
+  QCOMPARE(calls[0].text, AlreadyExistsText(QFile::encodeName(waypoints).toStdString()));
+  QCOMPARE(calls[1].kind, std::string("information"));
+  QCOMPARE(calls[1].text, std::string(kReadyText));
+  QVERIFY(!calls[0].busyPointer && !calls[1].busyPointer);
+  QVERIFY(!QApplication::overrideCursor());
+  QVERIFY(ReadFile(waypoints).contains("\r\n1,WPT1, 53.202050,50.418717,0,0,0,3,0,65535,Lake"));
+  QVERIFY(ReadFile(tracks).endsWith("\r\n1\r\n53.202050,50.418717,0,328,,,\r\n"));
+}
+
+void MainWindowTest::errorsLeavingAHandlerAreReported() {
+  // Opens fine, but reading from address 0 fails.
+  window_->Edit1->setText(QStringLiteral("/proc/self/mem"));
+  QTest::mouseClick(window_->Button1, Qt::LeftButton);
+  QCOMPARE(fakes_->messages.calls.size(), std::size_t{1});
+  QCOMPARE(fakes_->messages.calls[0].kind, std::string("error"));
+  QCOMPARE(fakes_->messages.calls[0].text, std::string("I/O error 1117."));
+  QVERIFY(!fakes_->messages.calls[0].busyPointer);
+
+  // The program goes on.
+  QTest::mouseClick(window_->Button5, Qt::LeftButton);
+  QCOMPARE(fakes_->dialogs.seen.size(), std::size_t{1});
+}
+
+void MainWindowTest::settingsFillTheWindow() {
+  WriteFile(Path("tavrinok.ini"),
+            "Tavrinok initialisation file\r\n\r\nIN = /данные/t.txt\r\nOUTPOINTS = /o p.wpt\r\n"
+            "OUTTRACKS = /o.plt\r\nLEFT = 3\r\nTOP = 4\r\n");
+  Create();
+  QCOMPARE(window_->IniFileName, QFile::encodeName(Path("tavrinok.ini")).toStdString());
+  QCOMPARE(window_->Edit1->text(), QStringLiteral("/данные/t.txt"));
+  QCOMPARE(window_->Edit2->text(), QStringLiteral("/o p.wpt"));
+  QCOMPARE(window_->Edit3->text(), QStringLiteral("/o.plt"));
+  QCOMPARE(window_->OpenDialog1.fileName, QStringLiteral("/данные/t.txt"));
+  QCOMPARE(window_->SaveDialog1.fileName, QStringLiteral("/o p.wpt"));
+  QCOMPARE(window_->SaveDialog2.fileName, QStringLiteral("/o.plt"));
+  QCOMPARE(window_->pos(), QPoint(3, 4));
+  QVERIFY(fakes_->messages.calls.empty());
+}
+
+void MainWindowTest::unreadableSettingsAreReportedAndTheWindowStillOpens() {
+  WriteFile(Path("tavrinok.ini"), "IN = x\r\n");
+  OutputFile writer(QFile::encodeName(Path("tavrinok.ini")).toStdString());
+  Create();
+  QCOMPARE(fakes_->messages.calls.size(), std::size_t{1});
+  QCOMPARE(fakes_->messages.calls[0].text, std::string("I/O error 32."));
+  QVERIFY(!window_->isVisible());
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QVERIFY(window_->Edit1->text().isEmpty());
+}
+
+void MainWindowTest::centredOnFirstShowOnly() {
+  WriteFile(Path("tavrinok.ini"), "LEFT = 5\r\nTOP = 7\r\n");
+  Create();
+  QCOMPARE(DesktopSize(), QSize(1824, 768));  // both screens of offscreen.json
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  const QRect frame = window_->frameGeometry();
+  QVERIFY(frame.size() != window_->size());
+  QCOMPARE(frame.topLeft(), QPoint((1824 - frame.width()) / 2, (768 - frame.height()) / 2));
+
+  window_->move(40, 50);
+  window_->hide();
+  window_->show();
+  QCOMPARE(window_->pos(), QPoint(40, 50));
+}
+
+void MainWindowTest::helpButtonShowsTheHelpWindowModeless() {
+  TfHelp help;
+  fHelp = &help;
+  window_->show();
+  QTest::mouseClick(window_->Button2, Qt::LeftButton);
+  fHelp = nullptr;
+  QVERIFY(help.isVisible());
+  QVERIFY(!QApplication::activeModalWidget());
+  QVERIFY(!help.isModal());
+  QTest::mouseClick(window_->Button5, Qt::LeftButton);
+  QCOMPARE(fakes_->dialogs.seen.size(), std::size_t{1});
+}
+
+void MainWindowTest::exitButtonClosesTheWindow() {
+  window_->show();
+  QTest::mouseClick(window_->Button3, Qt::LeftButton);
+  QVERIFY(!window_->isVisible());
+}
+
+void MainWindowTest::shutDownSavesTheSettings() {
+  auto help = std::make_unique<TfHelp>();
+  help->show();
+  window_->show();
+  window_->Edit1->setText(QStringLiteral("/данные/t.txt"));
+  window_->Edit3->setText(QStringLiteral("/t.plt"));
+  ShutDown(help, window_, fakes_->messages);
+  QVERIFY(!help && !window_);
+  QCOMPARE(ReadFile(Path("tavrinok.ini")),
+           QByteArray("Tavrinok initialisation file\r\n\r\nIN = /данные/t.txt\r\nOUTPOINTS = \r\n"
+                      "OUTTRACKS = /t.plt\r\n"));
+  QVERIFY(fakes_->messages.calls.empty());
+}
+
+void MainWindowTest::saveErrorIsReportedAfterTheWindowsAreGone() {
+  Create(QStringLiteral("missing/tavrinok"));
+  auto help = std::make_unique<TfHelp>();
+  QPointer<QWidget> helpAlive = help.get();
+  QPointer<QWidget> mainAlive = window_.get();
+  bool windowsGone = false;
+  fakes_->messages.onErrorReport = [&] { windowsGone = !helpAlive && !mainAlive; };
+  ShutDown(help, window_, fakes_->messages);
+  QVERIFY(windowsGone);
+  QCOMPARE(fakes_->messages.calls.size(), std::size_t{1});
+  QCOMPARE(fakes_->messages.calls[0].text, std::string("Invalid filename."));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
