@@ -22,7 +22,9 @@ void AppendNumber(std::string& out, std::int64_t value) {
 std::optional<std::string_view> DegreesText(std::string_view field) {
   const std::string_view text = Trim(field);
   if (!ParseInteger(text)) return std::nullopt;
-  return text;
+  // The number ends at a zero byte; what follows it is not part of the degrees
+  // and, holding commas, would shift the fields of the line.
+  return text.substr(0, text.find('\0'));
 }
 
 void AppendCoordinate(std::string& out, std::string_view degrees, std::int32_t fraction) {
