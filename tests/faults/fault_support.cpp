@@ -1,0 +1,177 @@
+#include "fault_support.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tavrinok::faults {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+std::string MakeTempFolder(mode_t mode) {
+  std::string pattern = (fs::temp_directory_path() / "tavrinok-fault-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  chmod(pattern.c_str(), mode);
+  return pattern;
+}
+
+// Read-only folders inside must become writable again before removal.
+void RemoveTree(const std::string& root) {
+  std::error_code ignored;
+  for (auto it = fs::recursive_directory_iterator(root, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored))
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) chmod(it->path().c_str(), 0755);
+  fs::remove_all(root, ignored);
+}
+
+bool IsRoot() {
+  return geteuid() == 0;
+}
+
+void DropPrivileges() {
+  if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+      setresuid(kNobody, kNobody, kNobody) != 0)
+    _exit(126);
+}
+
+}  // namespace
+
+const char* const kReady = "Данные для загрузки в OziExplorer готовы!\n";
+
+std::string CannotOpen(const std::string& path) {
+  return "Файл " + path + " открыть не удалось!\n";
+}
+
+SharedFolder::SharedFolder() : root_(MakeTempFolder(0777)) {}
+SharedFolder::~SharedFolder() {
+  RemoveTree(root_);
+}
+
+std::string SharedFolder::Path(std::string_view name) const {
+  return root_ + "/" + std::string(name);
+}
+
+std::string SharedFolder::Write(std::string_view name, std::string_view bytes, mode_t mode) const {
+  const std::string path = Path(name);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  chmod(path.c_str(), mode);
+  return path;
+}
+
+std::string SharedFolder::MakeFolder(std::string_view name, mode_t mode) const {
+  const std::string path = Path(name);
+  fs::create_directory(path);
+  chmod(path.c_str(), mode);
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    struct stat info;
+    lstat(entry.path().c_str(), &info);
+    const std::string mode = " mode " + std::to_string(info.st_mode & 07777);
+    if (entry.is_symlink())
+      entries[name] = "link to " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_directory())
+      entries[name] = "folder" + mode;
+    else
+      entries[name] = ReadFile(entry.path()) + mode;
+  }
+  return entries;
+}
+
+std::string PointLines(int count, std::string_view marker) {
+  std::string lines;
+  for (int i = 0; i < count; ++i)
+    lines += "WPT" + std::to_string(i % 10000) + "\t53\t12.123\t50\t25.123\t100\tLake\t" +
+             std::string(marker) + "\r\n";
+  return lines;
+}
+
+bool CanRunUnprivileged() {
+  if (!IsRoot()) return true;
+  // Also fails when nobody cannot reach the built converter.
+  return Child(ConverterCommand({"--version"}, As::kUnprivileged)).Wait().exitStatus == 0;
+}
+
+Child::Child(const std::vector<std::string>& command) : logs_(MakeTempFolder(0700)) {
+  std::vector<char*> argv;
+  for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const std::string out = logs_ + "/out";
+  const std::string err = logs_ + "/err";
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+}
+
+Child::~Child() {
+  if (pid_ > 0) Wait();
+  RemoveTree(logs_);
+}
+
+ConverterResult Child::Wait() {
+  ConverterResult result;
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = ReadFile(logs_ + "/out");
+  result.err = ReadFile(logs_ + "/err");
+  return result;
+}
+
+std::vector<std::string> ConverterCommand(const std::vector<std::string>& arguments, As as) {
+  std::vector<std::string> command;
+  if (as == As::kUnprivileged && IsRoot())
+    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  command.insert(command.end(), {CONVERTER_PATH, "--decimal-separator", "."});
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
+ConverterResult RunConverter(const std::vector<std::string>& arguments, As as) {
+  return Child(ConverterCommand(arguments, as)).Wait();
+}
+
+int InChild(As as, const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (as == As::kUnprivileged && IsRoot()) DropPrivileges();
+    _exit(body());
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace tavrinok::faults

@@ -1,0 +1,82 @@
+// Shared by the fault tests: folders an unprivileged user can work in,
+// snapshots that show nothing changed, and runs of the built converter.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrinok::faults {
+
+// A throw-away folder open to every user (mode 0777), so that the converter
+// can run in it as an unprivileged user while the test runs as root.
+class SharedFolder {
+ public:
+  SharedFolder();
+  ~SharedFolder();
+  SharedFolder(const SharedFolder&) = delete;
+  SharedFolder& operator=(const SharedFolder&) = delete;
+
+  const std::string& path() const { return root_; }
+  std::string Path(std::string_view name) const;
+  std::string Write(std::string_view name, std::string_view bytes, mode_t mode = 0644) const;
+  std::string MakeFolder(std::string_view name, mode_t mode = 0777) const;
+
+ private:
+  std::string root_;
+};
+
+std::string ReadFile(const std::string& path);
+
+// Every entry under `folder`: a file's bytes, a link's target, a folder's
+// mode. Equal snapshots mean nothing was created, removed or changed.
+std::map<std::string, std::string> Snapshot(const std::string& folder);
+
+// Complete point lines: `count` copies of a waypoint-and-track line.
+std::string PointLines(int count, std::string_view marker = "PT");
+
+enum class As { kCaller, kUnprivileged };
+
+// Root can only see a permission fault as someone else: setpriv runs the
+// converter as nobody. False when that is impossible here, or when nobody
+// cannot reach the built converter.
+bool CanRunUnprivileged();
+
+struct ConverterResult {
+  int exitStatus = -1;
+  std::string out;
+  std::string err;
+};
+
+// A started program, its standard output and error going to files.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& command);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ConverterResult Wait();
+
+ private:
+  std::string logs_;
+  pid_t pid_ = -1;
+};
+
+// tavrinok-convert with the decimal separator fixed to a point.
+std::vector<std::string> ConverterCommand(const std::vector<std::string>& arguments,
+                                          As as = As::kCaller);
+ConverterResult RunConverter(const std::vector<std::string>& arguments, As as = As::kCaller);
+
+// Runs `body` in a forked child, unprivileged when asked; its return value
+// (0 to 255) becomes the result.
+int InChild(As as, const std::function<int()>& body);
+
+// The converter's texts as it prints them.
+std::string CannotOpen(const std::string& path);
+extern const char* const kReady;
+
+}  // namespace tavrinok::faults
