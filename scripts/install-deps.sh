@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config libgtest-dev
   qt6-base-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils fonts-dejavu-core
   gpsbabel locales-all
   clang libclang-rt-14-dev
 )
