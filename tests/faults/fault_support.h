@@ -71,8 +71,8 @@ std::vector<std::string> ConverterCommand(const std::vector<std::string>& argume
                                           As as = As::kCaller);
 ConverterResult RunConverter(const std::vector<std::string>& arguments, As as = As::kCaller);
 
-// Runs `body` in a forked child, unprivileged when asked; its return value
-// (0 to 255) becomes the result.
+// Runs `body` in a forked child, as nobody when asked and root; its return
+// value (0 to 255) becomes the result.
 int InChild(As as, const std::function<int()>& body);
 
 // The converter's texts as it prints them.
