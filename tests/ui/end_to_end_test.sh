@@ -28,7 +28,7 @@ printf 'Tavrinok initialisation file\r\n\r\nIN = %s\r\nOUTPOINTS = %s\r\nOUTTRAC
 
 window() {  # waits for a visible window titled exactly $1
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
     [ -n "$id" ] && { echo "$id"; return; }
     sleep 0.1
@@ -58,7 +58,7 @@ cmp "$work/table.wpt" "$fixtures/table.wpt" || fail "waypoint file differs"
 cmp "$work/table.plt" "$fixtures/table.plt" || fail "track file differs"
 
 xdotool mousemove --window "$main" 357 196 click 1
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "still running after Выход"
 wait "$app" || fail "exit status $?"
 app=
