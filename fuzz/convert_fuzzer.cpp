@@ -1,7 +1,10 @@
 // libFuzzer target: arbitrary bytes as a source table through a whole
 // conversion run, then checks on the written files that must hold for any
-// input. The first byte picks the decimal separator (odd, e.g. "1": comma;
-// even, e.g. "0": point), the rest is the table.
+// input. The first byte picks the decimal separator (bit 0 set, e.g. "1" or
+// "3": comma; clear, e.g. "0" or "2": point) and, with bit 1 ("2", "3"), puts
+// the table after a filler line so that it starts in the last 64 bytes of the
+// line reader's first 64 KiB read and its lines cross a refill. The rest of
+// the input is the table.
 #include <unistd.h>
 
 #include <cstdint>
@@ -129,6 +132,19 @@ void CheckTrack(const std::string& text) {
     if (FieldCount(lines[i]) != 7) Fail("track line without 7 fields", lines[i]);
 }
 
+constexpr std::size_t kReaderBuffer = 64 * 1024;
+
+void WriteSource(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if ((data[0] & 2) != 0) {
+    // An incomplete line (no TAB) that the run skips.
+    std::string filler(kReaderBuffer - 1 - (data[0] >> 2), 'x');
+    filler += '\r';
+    out << filler;
+  }
+  out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -140,10 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path track = folder / "points.plt";
   fs::remove(waypoints);
   fs::remove(track);
-  {
-    std::ofstream out(source, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-  }
+  WriteSource(source, data, size);
 
   YesBoxes boxes;
   try {
