@@ -1,5 +1,6 @@
 #include "conversion/ozi_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -27,18 +28,30 @@ std::optional<std::string_view> DegreesText(std::string_view field) {
   return text.substr(0, text.find('\0'));
 }
 
-void AppendCoordinate(std::string& out, std::string_view degrees, std::int32_t fraction) {
-  out += degrees;
-  char digits[7] = {'.'};
-  for (int i = 6; i >= 1; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
-  out.append(digits, sizeof digits);
+// Appends at most `maxCount` bytes that `fill` writes through a pointer and
+// ends where it returns; a per-byte += would re-check the capacity each time.
+template <typename Fill>
+void AppendThrough(std::string& out, std::size_t maxCount, Fill fill) {
+  const std::size_t start = out.size();
+  out.resize(start + maxCount);
+  const char* end = fill(out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char* PutCoordinate(char* p, std::string_view degrees, std::int32_t fraction) {
+  p = std::copy(degrees.begin(), degrees.end(), p);
+  *p++ = '.';
+  for (int i = 5; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+  return p + 6;
 }
 
 void AppendCoordinates(std::string& out, std::string_view latDeg, std::int32_t latFrac,
                        std::string_view lonDeg, std::int32_t lonFrac) {
-  AppendCoordinate(out, latDeg, latFrac);
-  out += ',';
-  AppendCoordinate(out, lonDeg, lonFrac);
+  AppendThrough(out, latDeg.size() + lonDeg.size() + 15, [&](char* p) {
+    p = PutCoordinate(p, latDeg, latFrac);
+    *p++ = ',';
+    return PutCoordinate(p, lonDeg, lonFrac);
+  });
 }
 
 }  // namespace
@@ -86,26 +99,29 @@ void AppendAltitudeFeet(std::string& out, std::string_view metres) {
 }
 
 void AppendWaypointName(std::string& out, std::string_view field) {
-  for (char c : Trim(field).substr(0, kNameLength)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte > 0x7F) c = '-';
-    out += c == ',' ? kCommaStandIn : c;
-  }
+  const std::string_view name = Trim(field).substr(0, kNameLength);
+  AppendThrough(out, name.size(), [&](char* p) {
+    for (char c : name) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte > 0x7F) c = '-';
+      *p++ = c == ',' ? kCommaStandIn : c;
+    }
+    return p;
+  });
 }
 
 void AppendDescription(std::string& out, std::string_view field) {
   std::string_view text = Trim(field);
   if (!text.empty() && text.front() == kQuote && text.back() == kQuote)
     text = text.size() == 1 ? std::string_view{} : text.substr(1, text.size() - 2);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == kQuote && i + 1 < text.size() && text[i + 1] == kQuote) ++i;
-    if (c == kCommaStandIn)
-      c = 'C';
-    else if (c == ',')
-      c = kCommaStandIn;
-    out += c;
-  }
+  AppendThrough(out, text.size(), [&](char* p) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == kQuote && i + 1 < text.size() && text[i + 1] == kQuote) ++i;
+      *p++ = c == kCommaStandIn ? 'C' : c == ',' ? kCommaStandIn : c;
+    }
+    return p;
+  });
 }
 
 void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, ConvertedRecord& out) {
@@ -120,6 +136,7 @@ void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, Conv
 
   std::string& t = out.trackLine;
   AppendCoordinates(t, *latDeg, *latFrac, *lonDeg, *lonFrac);
+  const std::size_t coordinatesEnd = t.size();
   t += ",0,";
   const std::size_t altitudeStart = t.size();
   AppendAltitudeFeet(t, record[kAltitude]);
@@ -131,7 +148,7 @@ void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, Conv
   w += ',';
   AppendWaypointName(w, record[kName]);
   w += ", ";
-  AppendCoordinates(w, *latDeg, *latFrac, *lonDeg, *lonFrac);
+  w.append(t, 0, coordinatesEnd);
   w += ",0,0,0,3,0,65535,";
   AppendDescription(w, record[kDescription]);
   w += ", 0,0,0,";
