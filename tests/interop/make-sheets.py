@@ -31,6 +31,7 @@ POINTS = [
     ["NOTES", 54, "1.5", 51, "2.25", 1200, "С заметкой", "PT", "лишнее", "ещё, и ещё"],
     ["ZERO", 0, "0", 0, "0", 0, "Нуль", "P"],
     ["HILL", 53, "20.8", 50, "40.1", 310, '"Курган" Дозорный', "Point"],
+    ["PEAK,2", 53, "21.5", 50, "41.25", 400, "Вершина", "P"],
     ["WEST", 51, "28.65", -1, "7.5", 11, 'Гринвич, "нулевой" меридиан', "P"],
 ]
 
@@ -113,7 +114,8 @@ def degrees(deg, minutes):
 
 
 def read_back_name(name, quoted):
-    # What the waypoint file holds for the name: eight bytes, non-ASCII as "-".
+    # What the waypoint file holds for the name: eight bytes, non-ASCII as "-",
+    # a comma (written as its stand-in, like in descriptions).
     # Names keep the quotes of a table saved with every text cell quoted.
     if quoted:
         name = f'"{name}"'

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // One row of a .expected file: what the source row means, in UTF-8.
 struct ExpectedPoint {
-  std::string name;  // as the file must hold it: eight bytes, non-ASCII as "-"
+  std::string name;  // as the file must hold it: eight bytes, non-ASCII as "-", a comma
   double latitude = 0;
   double longitude = 0;
   std::string metres;  // empty when the table gives no integer altitude
@@ -59,16 +59,17 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     text.replace(at, from.size(), to);
 }
 
-// The waypoint file holds descriptions in Windows-1251 with every comma
-// written as byte 0xD1, and a 0xD1 of the text (Cyrillic capital Es) written
-// as a Latin C. gpsbabel decodes 0xD1 as the letter it is in Windows-1251 and
-// does not take it for a comma, so the text comes back with "С" where the
-// table had a comma and "C" where it had "С"; that is the level at which the
-// two can be compared.
-std::string AsReadBack(std::string description) {
-  ReplaceAll(description, "С", "C");
-  ReplaceAll(description, ",", "С");
-  return description;
+// The waypoint file holds names and descriptions in Windows-1251 with every
+// comma written as byte 0xD1, and a 0xD1 of a description (Cyrillic capital
+// Es) written as a Latin C; names hold no 0xD1 of their own, as their
+// non-ASCII bytes become "-". gpsbabel decodes 0xD1 as the letter it is in
+// Windows-1251 and does not take it for a comma, so the text comes back with
+// "С" where the table had a comma and "C" where it had "С"; that is the level
+// at which the two can be compared.
+std::string AsReadBack(std::string text) {
+  ReplaceAll(text, "С", "C");
+  ReplaceAll(text, ",", "С");
+  return text;
 }
 
 // The file holds round(metres * 3.28) feet and gpsbabel turns feet into
@@ -91,7 +92,7 @@ void ExpectPoints(const std::vector<ReadBackPoint>& got, const std::vector<Expec
   for (std::size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE("point " + std::to_string(i + 1) + " " + want[i].name);
     if (waypoints) {
-      EXPECT_EQ(got[i].name, want[i].name);
+      EXPECT_EQ(got[i].name, AsReadBack(want[i].name));
       EXPECT_EQ(got[i].description, AsReadBack(want[i].description));
     }
     EXPECT_NEAR(got[i].latitude, want[i].latitude, kDegreesTolerance);
