@@ -20,11 +20,14 @@
 #include "conversion/convert_table.h"
 #include "conversion/file_layer.h"
 #include "conversion/text_rules.h"
+#include "table_counts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace tavrinok;
+using tavrinok::fuzz::CountTable;
+using tavrinok::fuzz::TableCounts;
 
 // Bytes outside printable ASCII as \xNN, so that the report shows zero bytes.
 std::string Escaped(std::string_view bytes) {
@@ -91,8 +94,7 @@ std::size_t FieldCount(std::string_view line) {
   return commas + 1;
 }
 
-bool IsNumber(std::string_view text, bool allowMinus) {
-  if (allowMinus && !text.empty() && text[0] == '-') text.remove_prefix(1);
+bool IsNumber(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
@@ -106,43 +108,48 @@ void CheckHeader(const std::vector<std::string_view>& lines,
     if (lines[i] != header[i]) Fail("wrong header line", lines[i]);
 }
 
-void CheckWaypoints(const std::string& text) {
+// Returns the number of waypoint lines.
+std::size_t CheckWaypoints(const std::string& text, const TableCounts& counts) {
   const std::vector<std::string_view> lines = Lines(text);
   CheckHeader(lines, {"OziExplorer Waypoint File Version 1.1", "WGS 84", "Reserved 2", "magellan"});
   long long previous = 0;
   for (std::size_t i = 4; i < lines.size(); ++i) {
     if (FieldCount(lines[i]) != 24) Fail("waypoint line without 24 fields", lines[i]);
     const std::string_view number = lines[i].substr(0, lines[i].find(','));
-    if (!IsNumber(number, false)) Fail("waypoint number is not a number", lines[i]);
+    if (!IsNumber(number)) Fail("waypoint number is not a number", lines[i]);
     const long long value = std::stoll(std::string(number));
     if (value < previous || value < 1) Fail("waypoint numbers decrease", lines[i]);
+    // Rejected lines use up numbers, so the last may be below the count.
+    if (value > counts.waypoints) Fail("waypoint number beyond the count", lines[i]);
     previous = value;
   }
+  return lines.size() - 4;
 }
 
-void CheckTrack(const std::string& text) {
+// Returns the number of track lines.
+std::size_t CheckTrack(const std::string& text, const TableCounts& counts) {
   const std::vector<std::string_view> lines = Lines(text);
-  CheckHeader(lines, {"OziExplorer Track Point File Version 2.1", "WGS 84", "Altitude is in Feet",
-                      "Reserved 3", "0,2,255,ACTIVE LOG,0,0,2,8421376"});
-  if (lines.size() < 6) Fail("no track count line");
-  if (!IsNumber(lines[5], false)) Fail("track count is not a number", lines[5]);
-  // The count comes from the counting pass, rejected lines included.
-  if (std::stoull(std::string(lines[5])) < lines.size() - 6) Fail("more track points than counted");
+  CheckHeader(lines,
+              {"OziExplorer Track Point File Version 2.1", "WGS 84", "Altitude is in Feet",
+               "Reserved 3", "0,2,255,ACTIVE LOG,0,0,2,8421376", std::to_string(counts.tracks)});
   for (std::size_t i = 6; i < lines.size(); ++i)
     if (FieldCount(lines[i]) != 7) Fail("track line without 7 fields", lines[i]);
+  if (static_cast<long long>(lines.size() - 6) > counts.tracks)
+    Fail("more track points than counted");
+  return lines.size() - 6;
 }
 
 constexpr std::size_t kReaderBuffer = 64 * 1024;
 
-void WriteSource(const fs::path& path, const std::uint8_t* data, std::size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+std::string SourceTable(const std::uint8_t* data, std::size_t size) {
+  std::string table;
   if ((data[0] & 2) != 0) {
     // An incomplete line (no TAB) that the run skips.
-    std::string filler(kReaderBuffer - 1 - (data[0] >> 2), 'x');
-    filler += '\r';
-    out << filler;
+    table.assign(kReaderBuffer - 1 - (data[0] >> 2), 'x');
+    table += '\r';
   }
-  out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+  table.append(reinterpret_cast<const char*>(data + 1), size - 1);
+  return table;
 }
 
 }  // namespace
@@ -156,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path track = folder / "points.plt";
   fs::remove(waypoints);
   fs::remove(track);
-  WriteSource(source, data, size);
+  const std::string table = SourceTable(data, size);
+  std::ofstream(source, std::ios::binary | std::ios::trunc) << table;
 
   YesBoxes boxes;
   try {
@@ -165,14 +173,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Nothing changes the source between the passes, so no file error may come.
     Fail(std::string("file error: ") + error.what());
   }
-  if (boxes.texts.size() != 1) Fail("not exactly one message");
-  const bool ready = boxes.texts[0] == kReadyText;
-  if (!ready && boxes.texts[0] != NoPointsText(source)) Fail("unexpected message", boxes.texts[0]);
 
-  const bool haveWaypoints = fs::exists(waypoints);
-  const bool haveTrack = fs::exists(track);
-  if (ready && !haveWaypoints && !haveTrack) Fail("ready without any file");
-  if (haveWaypoints) CheckWaypoints(ReadWhole(waypoints));
-  if (haveTrack) CheckTrack(ReadWhole(track));
+  const TableCounts counts = CountTable(table);
+  if (fs::exists(waypoints) != (counts.waypoints > 0)) Fail("waypoint file made or not as counted");
+  if (fs::exists(track) != (counts.tracks > 0)) Fail("track file made or not as counted");
+  std::size_t written = 0;
+  if (counts.waypoints > 0) written += CheckWaypoints(ReadWhole(waypoints), counts);
+  if (counts.tracks > 0) written += CheckTrack(ReadWhole(track), counts);
+
+  // The run ends in the ready message exactly when it wrote some point.
+  const std::string ending = written > 0 ? kReadyText : NoPointsText(source);
+  if (boxes.texts != std::vector<std::string>{ending}) Fail("wrong message");
   return 0;
 }
