@@ -9,7 +9,7 @@ namespace tavrinok::ui {
 std::string QtRegistry::HtmlFileOpenCommand() {
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   if (opener.isEmpty()) return {};
-  return "\"" + QFile::encodeName(opener).toStdString() + "\" \"%1\"";
+  return ('"' + QFile::encodeName(opener) + R"(" "%1")").toStdString();
 }
 
 void QtShell::Start(const std::string& program, const std::string& parameters) {

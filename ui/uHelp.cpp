@@ -9,6 +9,8 @@ namespace tavrinok::ui {
 
 TfHelp* fHelp = nullptr;
 
+namespace {
+
 const char* const kHelpText =
     "ОПИСАНИЕ РАБОТЫ ПРОГРАММЫ TAVRINOK 1.0\n"
     "\n"
@@ -35,7 +37,6 @@ const char* const kHelpText =
     "\n"
     "И нажимаем кнопку \"Делать\"";
 
-namespace {
 // Outer size; where the frame is not known before the first show, the client
 // area gets it.
 constexpr QSize kOuterSize(499, 425);

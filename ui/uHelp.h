@@ -9,8 +9,6 @@ class QPlainTextEdit;
 
 namespace tavrinok::ui {
 
-extern const char* const kHelpText;
-
 class TfHelp : public QWidget {
  public:
   explicit TfHelp(QWidget* parent = nullptr);
