@@ -38,6 +38,41 @@ std::string ReadWhole(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Bytes of a table: text, or a run of a hundred megabytes of one byte
+// (optionally with a comma at every 4096th place), written in chunks so that
+// the test does not hold it.
+constexpr std::size_t kHundredMegabytes = 100u << 20;
+constexpr std::size_t kCommaEvery = 4096;
+struct Piece {
+  std::string text;
+  char runByte = '\0';
+  bool commas = false;
+};
+
+void Write(std::ostream& out, const Piece& piece) {
+  if (piece.runByte == '\0') {
+    out << piece.text;
+    return;
+  }
+  std::string chunk(1u << 20, piece.runByte);
+  if (piece.commas)
+    for (std::size_t i = 0; i < chunk.size(); i += kCommaEvery) chunk[i] = ',';
+  for (std::size_t written = 0; written < kHundredMegabytes; written += chunk.size()) out << chunk;
+}
+
+// The run of `runByte` (commas as 0xD1) between `before` and `after`.
+void ExpectLongLine(std::string_view got, std::string_view before, char runByte, bool commas,
+                    std::string_view after) {
+  ASSERT_EQ(got.size(), before.size() + kHundredMegabytes + after.size());
+  EXPECT_EQ(got.substr(0, before.size()), before);
+  EXPECT_EQ(got.substr(got.size() - after.size()), after);
+  const std::string_view run = got.substr(before.size(), kHundredMegabytes);
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const char want = commas && i % kCommaEvery == 0 ? '\xD1' : runByte;
+    if (run[i] != want) FAIL() << "byte " << i << " of the long run is " << int(run[i]);
+  }
+}
+
 class BadInput : public testing::Test {
  protected:
   void SetUp() override {
@@ -52,15 +87,18 @@ class BadInput : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Writes the table, runs the conversion and returns the boxes shown.
-  std::vector<std::string> Convert(const std::string& table) {
-    { std::ofstream(source_, std::ios::binary) << table; }
+  std::vector<std::string> Convert(const std::vector<Piece>& table) {
+    {
+      std::ofstream out(source_, std::ios::binary);
+      for (const Piece& piece : table) Write(out, piece);
+    }
     RecordingBoxes boxes;
     ConvertTable({source_, waypoints_, track_}, boxes);
     return boxes.texts;
   }
 
   void ExpectNoPoints(const std::string& table) {
-    EXPECT_EQ(Convert(table), std::vector<std::string>{"warning: " + NoPointsText(source_)});
+    EXPECT_EQ(Convert({{table}}), std::vector<std::string>{"warning: " + NoPointsText(source_)});
     EXPECT_FALSE(fs::exists(waypoints_));
     EXPECT_FALSE(fs::exists(track_));
   }
@@ -71,7 +109,6 @@ class BadInput : public testing::Test {
   std::string track_;
 };
 
-constexpr std::size_t kHundredMegabytes = 100u << 20;
 const std::string kGoodLine = "NEXT\t54\t30\t51\t15\t10\tafter\tP\r\n";
 const std::string kNextWaypoint =
     ",NEXT, 54.500000,51.250000,0,0,0,3,0,65535,after, 0,0,0,33,6,0,17,0,10.0,2,,,\r\n";
@@ -79,26 +116,22 @@ const std::string kNextWaypoint =
 // A 100 MB description is written whole, its commas as 0xD1; the line after
 // it still converts.
 TEST_F(BadInput, HundredMegabyteDescriptionIsWrittenWhole) {
-  std::string text(kHundredMegabytes, 'x');
-  for (std::size_t i = 0; i < text.size(); i += 4096) text[i] = ',';
-  std::string written = text;
-  for (std::size_t i = 0; i < written.size(); i += 4096) written[i] = '\xD1';
-
-  ASSERT_EQ(Convert("LONG\t53\t12.123\t50\t25.123\t100\t" + text + "\tP\r\n" + kGoodLine),
-            std::vector<std::string>{kReadyText});
-  text.clear();
-  text.shrink_to_fit();
-  EXPECT_TRUE(ReadWhole(waypoints_) ==
-              kWaypointHeader + "1,LONG, 53.202050,50.418717,0,0,0,3,0,65535," + written +
-                  ", 0,0,0,328,6,0,17,0,10.0,2,,,\r\n2" + kNextWaypoint);
+  ASSERT_EQ(
+      Convert({{"LONG\t53\t12.123\t50\t25.123\t100\t"}, {"", 'x', true}, {"\tP\r\n" + kGoodLine}}),
+      std::vector<std::string>{kReadyText});
+  ExpectLongLine(ReadWhole(waypoints_),
+                 kWaypointHeader + "1,LONG, 53.202050,50.418717,0,0,0,3,0,65535,", 'x', true,
+                 ", 0,0,0,328,6,0,17,0,10.0,2,,,\r\n2" + kNextWaypoint);
   EXPECT_FALSE(fs::exists(track_));
 }
 
 // 100 MB beyond the eighth cell are dropped; 100 MB without any TAB make an
 // incomplete line that is skipped.
 TEST_F(BadInput, HundredMegabytesOutsideTheRecordAreDropped) {
-  const std::string junk(kHundredMegabytes, 'y');
-  ASSERT_EQ(Convert(junk + "\r\n" + "NINE\t53\t30\t50\t30\t\t\tP\t" + junk + "\r\n" + kGoodLine),
+  ASSERT_EQ(Convert({{"", 'y'},
+                     {"\r\nNINE\t53\t30\t50\t30\t\t\tP\t"},
+                     {"", 'y', true},
+                     {"\r\n" + kGoodLine}}),
             std::vector<std::string>{kReadyText});
   EXPECT_EQ(ReadWhole(waypoints_),
             kWaypointHeader +
@@ -128,7 +161,7 @@ TEST_F(BadInput, ZeroBytesEverywhereInAWaypoint) {
       "\0W\0P1\0\t\0"
       "53\0,9\0\t\0"
       "12.123\0junk\t50\0\t25.123\0\t100\0,x\t\0La\0ke,\0\t\0P\0\r\n"s;
-  ASSERT_EQ(Convert(table), std::vector<std::string>{kReadyText});
+  ASSERT_EQ(Convert({{table}}), std::vector<std::string>{kReadyText});
   EXPECT_EQ(
       ReadWhole(waypoints_),
       kWaypointHeader +
