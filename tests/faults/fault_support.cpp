@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,8 +112,13 @@ std::string PointLines(int count, std::string_view marker) {
 
 bool CanRunUnprivileged() {
   if (!IsRoot()) return true;
-  // Also fails when nobody cannot reach the built converter.
-  return Child(ConverterCommand({"--version"}, As::kUnprivileged)).Wait().exitStatus == 0;
+  // Also fails when nobody cannot reach the built converter or the folder
+  // the tests work in.
+  const std::string temp = fs::temp_directory_path().string();
+  return Child(ConverterCommand({"--version"}, As::kUnprivileged)).Wait().exitStatus == 0 &&
+         Child({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "test", "-x", temp})
+                 .Wait()
+                 .exitStatus == 0;
 }
 
 Child::Child(const std::vector<std::string>& command) : logs_(MakeTempFolder(0700)) {
@@ -137,10 +143,25 @@ Child::~Child() {
   RemoveTree(logs_);
 }
 
+bool Child::Pause() {
+  kill(pid_, SIGSTOP);
+  int status = 0;
+  while (waitpid(pid_, &status, WUNTRACED) < 0 && errno == EINTR) {
+  }
+  if (WIFSTOPPED(status)) return true;
+  pid_ = -1;
+  exited_ = status;
+  return false;
+}
+
+void Child::Resume() {
+  kill(pid_, SIGCONT);
+}
+
 ConverterResult Child::Wait() {
   ConverterResult result;
-  int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  int status = exited_;
+  while (pid_ > 0 && waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -43,7 +43,7 @@ enum class As { kCaller, kUnprivileged };
 
 // Root can only see a permission fault as someone else: setpriv runs the
 // converter as nobody. False when that is impossible here, or when nobody
-// cannot reach the built converter.
+// cannot reach the built converter or the temporary folder.
 bool CanRunUnprivileged();
 
 struct ConverterResult {
@@ -60,10 +60,14 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   ConverterResult Wait();
+  // SIGSTOP and SIGCONT; Pause is false when the child had already ended.
+  bool Pause();
+  void Resume();
 
  private:
   std::string logs_;
   pid_t pid_ = -1;
+  int exited_ = 0;  // the wait status when Pause found the child ended
 };
 
 // tavrinok-convert with the decimal separator fixed to a point.

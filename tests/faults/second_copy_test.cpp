@@ -1,6 +1,8 @@
 // Two copies of the converter at once: while one writes its outputs, a
 // second one converting into any file the first holds must be refused, and
-// the first one's files come out exactly as from a run on its own.
+// the first one's files come out exactly as from a run on its own. The first
+// copy is stopped mid-write while the second runs, so the overlap does not
+// depend on timing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,9 +14,8 @@
 namespace tavrinok::faults {
 namespace {
 
-// Long enough that the second copy starts and ends within the first's
-// writing pass.
-constexpr int kLines = 300'000;
+// Long enough that the first copy is still writing when it is stopped.
+constexpr int kLines = 100'000;
 
 enum class Target { kWaypoints, kTracks, kSource };
 
@@ -70,7 +71,9 @@ TEST_P(SecondCopyTest, IsRefusedWhileTheFirstWrites) {
 
   Child first(ConverterCommand({"--yes", source, wpt, plt}));
   ASSERT_TRUE(WaitUntilWriting(wpt)) << "the first copy never started writing";
+  ASSERT_TRUE(first.Pause()) << "the first copy ended before it could be stopped";
   const ConverterResult second = RunConverter({"--yes", secondSource, secondWpt, secondPlt});
+  first.Resume();
   const ConverterResult firstResult = first.Wait();
 
   // Refused at the creation (the warning) or, failing that, as a sharing
