@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,8 @@ namespace tavrinok::bench {
 namespace {
 
 constexpr int kRuns = 3;  // best of three against a machine shared with others
+constexpr std::uint64_t kFewLines = 100'000;
+constexpr std::uint64_t kWaypointHeaderLines = 4;
 constexpr std::uint64_t kHugeBytes = std::uint64_t{2} << 30;
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -62,6 +66,12 @@ ChildRun Best(const std::vector<std::string>& command, int runs) {
   return best;
 }
 
+std::uint64_t LineCount(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return static_cast<std::uint64_t>(
+      std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
 bool GpsbabelAvailable() {
   return RunChild({"gpsbabel", "-V"}).exitStatus == 0;
 }
@@ -96,11 +106,14 @@ Result Measure(std::uint64_t lines, bool withGpsbabel) {
   result.convert = Convert(folder, kRuns);
   if (withGpsbabel) {
     WriteUnicsvTable(folder / "table.tsv", lines);
-    // One run: at a million points it takes half a minute, far above the noise.
+    // At a million points one run takes half a minute, far above the noise.
     result.gpsbabel =
         Best({"gpsbabel", "-i", "unicsv,codec=windows-1251", "-f", folder / "table.tsv", "-o",
               "ozi,codec=windows-1251", "-F", folder / "gpsbabel.wpt"},
-             1);
+             lines > kFewLines ? 1 : kRuns);
+    // A comparison only counts if gpsbabel really wrote every point.
+    if (LineCount(folder / "gpsbabel.wpt") != lines + kWaypointHeaderLines)
+      throw std::runtime_error("gpsbabel did not write every point");
   }
   return result;
 }
