@@ -14,7 +14,10 @@ std::atomic<char> gDecimalSeparator{'.'};
 
 // Both number rules treat a zero byte as the end of the text.
 std::string_view UpToZeroByte(std::string_view text) {
-  return text.substr(0, text.find('\0'));
+  // Numbers are a few bytes long; a plain loop beats a memchr call.
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != '\0') ++end;
+  return text.substr(0, end);
 }
 
 bool IsDigit(char c) {
@@ -68,6 +71,28 @@ constexpr std::array<Extended, kMaxExactPower + 1> MakeExactPowers() {
   return powers;
 }
 constexpr auto kExactPowers = MakeExactPowers();
+
+// A mantissa's digits as significand * 10^scale; up to 19 significant digits
+// fit the 64-bit significand exactly.
+struct Mantissa {
+  std::uint64_t significand = 0;
+  int significantDigits = 0;
+  std::int64_t scale = 0;
+  bool exact = true;  // no non-zero digit was dropped
+
+  void Add(char digit, bool afterSeparator) {
+    if (significantDigits == 0 && digit == '0') {
+      scale -= afterSeparator;
+    } else if (significantDigits < 19) {
+      significand = significand * 10 + static_cast<unsigned>(digit - '0');
+      ++significantDigits;
+      scale -= afterSeparator;
+    } else {
+      exact &= digit == '0';
+      scale += !afterSeparator;
+    }
+  }
+};
 
 // Significant digits the slow path keeps; beyond them only "some non-zero
 // digit followed" matters for the rounding.
@@ -154,30 +179,12 @@ std::optional<Extended> ParseDecimal(std::string_view text) {
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
-  // Up to 19 significant digits fit the 64-bit significand exactly.
+  // Digits up to the separator, then after it: one test per byte.
   const std::size_t mantissaStart = i;
-  std::uint64_t significand = 0;
-  int significantDigits = 0;
-  std::int64_t scale = 0;  // the mantissa is significand * 10^scale
-  bool exact = true;
-  bool seenSeparator = false;
-  for (; i < n; ++i) {
-    const char c = text[i];
-    if (c == separator && !seenSeparator) {
-      seenSeparator = true;
-    } else if (!IsDigit(c)) {
-      break;
-    } else if (significantDigits < 19 && (significantDigits > 0 || c != '0')) {
-      significand = significand * 10 + static_cast<unsigned>(c - '0');
-      ++significantDigits;
-      scale -= seenSeparator;
-    } else if (significantDigits == 0) {
-      scale -= seenSeparator;
-    } else {
-      exact &= c == '0';
-      scale += !seenSeparator;
-    }
-  }
+  Mantissa m;
+  for (; i < n && IsDigit(text[i]) && text[i] != separator; ++i) m.Add(text[i], false);
+  if (i < n && text[i] == separator)
+    for (++i; i < n && IsDigit(text[i]); ++i) m.Add(text[i], true);
   const std::string_view mantissa = text.substr(mantissaStart, i - mantissaStart);
   if (mantissa.empty()) return std::nullopt;
 
@@ -194,12 +201,12 @@ std::optional<Extended> ParseDecimal(std::string_view text) {
   if (i != n) return std::nullopt;
 
   Extended value;
-  const std::int64_t power = scale + exponent;
-  if (significand == 0) {
+  const std::int64_t power = m.scale + exponent;
+  if (m.significand == 0) {
     value = 0;
-  } else if (exact && power >= -kMaxExactPower && power <= kMaxExactPower) {
+  } else if (m.exact && power >= -kMaxExactPower && power <= kMaxExactPower) {
     // Both operands are exact, so the single operation rounds correctly.
-    const auto d = static_cast<Extended>(significand);
+    const auto d = static_cast<Extended>(m.significand);
     value = power < 0 ? d / kExactPowers[-power] : d * kExactPowers[power];
   } else {
     value = SlowConvert(mantissa, separator, exponent);
