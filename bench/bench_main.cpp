@@ -192,6 +192,9 @@ int Main(int argc, char** argv) {
       return argument == "--help" ? 0 : 64;
     }
   }
+  // Other work on the machine slows every figure; say how much there was.
+  double load[1];
+  if (getloadavg(load, 1) == 1) std::printf("load average at start: %.2f\n\n", load[0]);
   const bool withGpsbabel = GpsbabelAvailable();
   if (!withGpsbabel) std::printf("gpsbabel not found: no comparison with it\n");
 
