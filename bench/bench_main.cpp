@@ -23,7 +23,6 @@ constexpr int kRuns = 3;  // best of three against a machine shared with others
 constexpr std::uint64_t kFewLines = 100'000;
 constexpr std::uint64_t kWaypointHeaderLines = 4;
 constexpr std::uint64_t kHugeBytes = std::uint64_t{2} << 30;
-constexpr double kMiB = 1024.0 * 1024.0;
 
 constexpr double kMinMegabytesPerSecond = 100;
 constexpr double kMaxPeakMiB = 16;
@@ -188,7 +187,8 @@ int Main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: tavrinok_bench [--huge]\n"
-                   "  --huge  also convert a table of 2 GiB, generated and deleted on the fly\n");
+                   "  --huge  also convert a table of 2 GiB, generated and deleted on the fly\n"
+                   "Exit status 0 when every target is met, 1 when one is missed.\n");
       return argument == "--help" ? 0 : 64;
     }
   }
@@ -205,8 +205,7 @@ int Main(int argc, char** argv) {
 
   PrintTable(results);
   std::printf("\n");
-  CheckTargets(results);
-  return 0;
+  return CheckTargets(results) ? 0 : 1;
 }
 
 }  // namespace
