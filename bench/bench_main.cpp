@@ -185,10 +185,11 @@ int Main(int argc, char** argv) {
     if (argument == "--huge") {
       huge = true;
     } else {
-      std::fprintf(stderr,
-                   "usage: tavrinok_bench [--huge]\n"
-                   "  --huge  also convert a table of 2 GiB, generated and deleted on the fly\n"
-                   "Exit status 0 when every target is met, 1 when one is missed.\n");
+      std::fprintf(
+          stderr,
+          "usage: tavrinok_bench [--huge]\n"
+          "  --huge  also convert a table of 2 GiB, generated and deleted on the fly\n"
+          "Exit status 0 when every target is met, 1 when one is missed, 2 on a failure.\n");
       return argument == "--help" ? 0 : 64;
     }
   }
@@ -216,6 +217,6 @@ int main(int argc, char** argv) {
     return tavrinok::bench::Main(argc, argv);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tavrinok_bench: %s\n", error.what());
-    return 1;
+    return 2;
   }
 }
