@@ -26,7 +26,8 @@ char LocaleDecimalSeparator() {
 
 int Convert(const tavrinok::cli::ConvertRequest& request) {
   using namespace tavrinok;
-  SetDecimalSeparator(request.decimalSeparator.value_or(LocaleDecimalSeparator()));
+  SetDecimalSeparator(request.decimalSeparator ? *request.decimalSeparator
+                                               : LocaleDecimalSeparator());
   cli::TerminalBoxes boxes(request.answer, stdin, isatty(STDIN_FILENO) == 1);
   try {
     ConvertTable(request.paths, boxes);

@@ -1,7 +1,6 @@
 #include "conversion/line_reader.h"
 
-#include <cstdint>
-#include <cstring>
+#include "conversion/byte_scan.h"
 
 namespace tavrinok {
 namespace {
@@ -11,29 +10,8 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfText = '\x1A';
 
-bool EndsLine(char c) {
-  return c == kCarriageReturn || c == kLineFeed || c == kEndOfText;
-}
-
-// True when any byte of `word` equals the byte repeated in `pattern`.
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-bool HasByte(std::uint64_t word, std::uint64_t pattern) {
-  const std::uint64_t x = word ^ pattern;
-  return ((x - kOnes) & ~x & kHighs) != 0;
-}
-
-// The first line-ending byte in [p, stop), eight bytes at a time.
 const char* FindLineEnd(const char* p, const char* stop) {
-  for (; stop - p >= 8; p += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    if (HasByte(word, kOnes * kCarriageReturn) || HasByte(word, kOnes * kLineFeed) ||
-        HasByte(word, kOnes * kEndOfText))
-      break;
-  }
-  while (p != stop && !EndsLine(*p)) ++p;
-  return p;
+  return FindAny<kCarriageReturn, kLineFeed, kEndOfText>(p, stop);
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
 #include "conversion/source_record.h"
 
+#include "conversion/byte_scan.h"
 #include "conversion/text_rules.h"
 
 namespace tavrinok {
 
 SourceRecord SplitLine(std::string_view line) {
   SourceRecord record;
-  std::size_t field = 0;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t', start);
-    record.fields[field] = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
-    if (tab == std::string_view::npos || ++field == kFieldCount) break;
+  const char* start = line.data();
+  const char* const stop = start + line.size();
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    const char* tab = FindAny<'\t'>(start, stop);
+    record.fields[field] = std::string_view(start, static_cast<std::size_t>(tab - start));
+    if (tab == stop) break;
     start = tab + 1;
   }
   return record;
