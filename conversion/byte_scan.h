@@ -1,9 +1,10 @@
-// Finding the next of a few delimiter bytes, sixteen bytes at a time where the
-// processor has SSE2: the table is scanned twice per run, byte by byte it is
-// the largest cost of a conversion.
+// Finding delimiter bytes sixteen at a time where the processor has SSE2: the
+// table is scanned twice per run, and byte by byte that scan is the largest
+// cost of a conversion.
 #pragma once
 
 #include <bit>
+#include <cstddef>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,20 +12,63 @@
 
 namespace tavrinok {
 
-// The first byte in [p, stop) equal to one of `Bytes`, or stop.
+constexpr std::size_t kScanWidth = 16;
+
+// Bit i is set when p[i] is one of `Bytes`, for i below 16.
 template <char... Bytes>
-inline const char* FindAny(const char* p, const char* stop) {
+inline unsigned MatchMask(const char* p) {
 #if defined(__SSE2__)
-  for (; stop - p >= 16; p += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hits = _mm_setzero_si128();
-    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(Bytes)))), ...);
-    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
-      return p + std::countr_zero(mask);
-  }
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i hits = _mm_setzero_si128();
+  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(Bytes)))), ...);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+#else
+  unsigned mask = 0;
+  for (std::size_t i = 0; i < kScanWidth; ++i)
+    if (((p[i] == Bytes) || ...)) mask |= 1u << i;
+  return mask;
 #endif
-  while (p != stop && ((*p != Bytes) && ...)) ++p;
-  return p;
+}
+
+// The same for a text shorter than sixteen bytes, which must not be read past.
+template <char... Bytes>
+inline unsigned TailMatchMask(const char* p, std::size_t size) {
+  unsigned mask = 0;
+  for (std::size_t i = 0; i < size; ++i)
+    if (((p[i] == Bytes) || ...)) mask |= 1u << i;
+  return mask;
+}
+
+// Calls `onMatch(offset)` for each byte of [p, p + size) that is one of
+// `Bytes`, in order, until it returns true; returns whether one did.
+template <char... Bytes, typename OnMatch>
+inline bool ForEachMatch(const char* p, std::size_t size, OnMatch onMatch) {
+  std::size_t offset = 0;
+  const auto visit = [&](unsigned mask) {
+    for (; mask != 0; mask &= mask - 1)
+      if (onMatch(offset + static_cast<std::size_t>(std::countr_zero(mask)))) return true;
+    return false;
+  };
+  for (; size - offset >= kScanWidth; offset += kScanWidth)
+    if (visit(MatchMask<Bytes...>(p + offset))) return true;
+  const std::size_t rest = size - offset;
+  if (rest == 0) return false;
+  // The last sixteen bytes again, shifted past those already seen, saves a
+  // byte loop over the rest.
+  return visit(size >= kScanWidth
+                   ? MatchMask<Bytes...>(p + size - kScanWidth) >> (kScanWidth - rest)
+                   : TailMatchMask<Bytes...>(p + offset, rest));
+}
+
+// Offset of the first byte in [p, p + size) that is one of `Bytes`, or size.
+template <char... Bytes>
+inline std::size_t FindAny(const char* p, std::size_t size) {
+  std::size_t found = size;
+  ForEachMatch<Bytes...>(p, size, [&](std::size_t offset) {
+    found = offset;
+    return true;
+  });
+  return found;
 }
 
 }  // namespace tavrinok

@@ -11,7 +11,7 @@ constexpr char kLineFeed = '\n';
 constexpr char kEndOfText = '\x1A';
 
 const char* FindLineEnd(const char* p, const char* stop) {
-  return FindAny<kCarriageReturn, kLineFeed, kEndOfText>(p, stop);
+  return p + FindAny<kCarriageReturn, kLineFeed, kEndOfText>(p, static_cast<std::size_t>(stop - p));
 }
 
 }  // namespace

@@ -7,14 +7,14 @@ namespace tavrinok {
 
 SourceRecord SplitLine(std::string_view line) {
   SourceRecord record;
-  const char* start = line.data();
-  const char* const stop = start + line.size();
-  for (std::size_t field = 0; field < kFieldCount; ++field) {
-    const char* tab = FindAny<'\t'>(start, stop);
-    record.fields[field] = std::string_view(start, static_cast<std::size_t>(tab - start));
-    if (tab == stop) break;
+  std::size_t field = 0;
+  std::size_t start = 0;
+  const bool full = ForEachMatch<'\t'>(line.data(), line.size(), [&](std::size_t tab) {
+    record.fields[field] = line.substr(start, tab - start);
     start = tab + 1;
-  }
+    return ++field == kFieldCount;
+  });
+  if (!full) record.fields[field] = line.substr(start);
   return record;
 }
 

@@ -159,8 +159,9 @@ bool ContainsUpper(std::string_view text, char upperLetter) {
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
   text = UpToZeroByte(text);
-  std::size_t i = text.find_first_not_of(' ');
-  if (i == std::string_view::npos) return std::nullopt;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size()) return std::nullopt;
   text.remove_prefix(i);
   const char first = text[0];
   if (first == '+' || first == '-') return ParseSignedDecimal(text.substr(1), first == '-');
