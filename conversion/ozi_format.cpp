@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "conversion/byte_scan.h"
 #include "conversion/text_rules.h"
 
 namespace tavrinok {
@@ -114,14 +115,19 @@ void AppendDescription(std::string& out, std::string_view field) {
   std::string_view text = Trim(field);
   if (!text.empty() && text.front() == kQuote && text.back() == kQuote)
     text = text.size() == 1 ? std::string_view{} : text.substr(1, text.size() - 2);
-  AppendThrough(out, text.size(), [&](char* p) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const char c = text[i];
-      if (c == kQuote && i + 1 < text.size() && text[i + 1] == kQuote) ++i;
-      *p++ = c == kCommaStandIn ? 'C' : c == ',' ? kCommaStandIn : c;
-    }
-    return p;
+  // Most descriptions hold none of the bytes that change; copy the runs
+  // between them whole.
+  std::size_t copied = 0;
+  ForEachMatch<kQuote, ',', kCommaStandIn>(text.data(), text.size(), [&](std::size_t at) {
+    if (at < copied) return false;  // the second quote of a doubled pair
+    out.append(text, copied, at - copied);
+    const char c = text[at];
+    out += c == kQuote ? kQuote : c == ',' ? kCommaStandIn : 'C';
+    const bool doubled = c == kQuote && at + 1 < text.size() && text[at + 1] == kQuote;
+    copied = at + 1 + doubled;
+    return false;
   });
+  out.append(text, copied);
 }
 
 void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, ConvertedRecord& out) {
