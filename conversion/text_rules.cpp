@@ -72,27 +72,7 @@ constexpr std::array<Extended, kMaxExactPower + 1> MakeExactPowers() {
 }
 constexpr auto kExactPowers = MakeExactPowers();
 
-// A mantissa's digits as significand * 10^scale; up to 19 significant digits
-// fit the 64-bit significand exactly.
-struct Mantissa {
-  std::uint64_t significand = 0;
-  int significantDigits = 0;
-  std::int64_t scale = 0;
-  bool exact = true;  // no non-zero digit was dropped
-
-  void Add(char digit, bool afterSeparator) {
-    if (significantDigits == 0 && digit == '0') {
-      scale -= afterSeparator;
-    } else if (significantDigits < 19) {
-      significand = significand * 10 + static_cast<unsigned>(digit - '0');
-      ++significantDigits;
-      scale -= afterSeparator;
-    } else {
-      exact &= digit == '0';
-      scale += !afterSeparator;
-    }
-  }
-};
+constexpr std::size_t kExactDigits = 19;
 
 // Significant digits the slow path keeps; beyond them only "some non-zero
 // digit followed" matters for the rounding.
@@ -180,12 +160,22 @@ std::optional<Extended> ParseDecimal(std::string_view text) {
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
-  // Digits up to the separator, then after it: one test per byte.
+  // Up to 19 digits, leading zeros included, fit the 64-bit significand
+  // exactly; longer mantissas take the slow path, so the wrap-around of the
+  // running value past that does not matter.
   const std::size_t mantissaStart = i;
-  Mantissa m;
-  for (; i < n && IsDigit(text[i]) && text[i] != separator; ++i) m.Add(text[i], false);
-  if (i < n && text[i] == separator)
-    for (++i; i < n && IsDigit(text[i]); ++i) m.Add(text[i], true);
+  std::uint64_t significand = 0;
+  for (; i < n && IsDigit(text[i]) && text[i] != separator; ++i)
+    significand = significand * 10 + static_cast<unsigned>(text[i] - '0');
+  std::size_t digits = i - mantissaStart;
+  std::int64_t scale = 0;
+  if (i < n && text[i] == separator) {
+    const std::size_t fractionStart = ++i;
+    for (; i < n && IsDigit(text[i]); ++i)
+      significand = significand * 10 + static_cast<unsigned>(text[i] - '0');
+    scale = -static_cast<std::int64_t>(i - fractionStart);
+    digits += i - fractionStart;
+  }
   const std::string_view mantissa = text.substr(mantissaStart, i - mantissaStart);
   if (mantissa.empty()) return std::nullopt;
 
@@ -202,12 +192,10 @@ std::optional<Extended> ParseDecimal(std::string_view text) {
   if (i != n) return std::nullopt;
 
   Extended value;
-  const std::int64_t power = m.scale + exponent;
-  if (m.significand == 0) {
-    value = 0;
-  } else if (m.exact && power >= -kMaxExactPower && power <= kMaxExactPower) {
+  const std::int64_t power = scale + exponent;
+  if (digits <= kExactDigits && power >= -kMaxExactPower && power <= kMaxExactPower) {
     // Both operands are exact, so the single operation rounds correctly.
-    const auto d = static_cast<Extended>(m.significand);
+    const auto d = static_cast<Extended>(significand);
     value = power < 0 ? d / kExactPowers[-power] : d * kExactPowers[power];
   } else {
     value = SlowConvert(mantissa, separator, exponent);
