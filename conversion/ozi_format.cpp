@@ -1,8 +1,8 @@
 #include "conversion/ozi_format.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "conversion/byte_scan.h"
 #include "conversion/text_rules.h"
@@ -14,23 +14,71 @@ constexpr std::size_t kNameLength = 8;
 constexpr char kCommaStandIn = '\xD1';
 constexpr char kQuote = '"';
 constexpr std::int32_t kLargestFraction = 999999;
+constexpr std::size_t kNumberLength = 20;   // an int64 in decimal, with its sign
+constexpr std::size_t kFractionLength = 7;  // "." and six digits
+constexpr std::string_view kUnknownAltitude = "-777";
 
-void AppendNumber(std::string& out, std::int64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
+// The record lines are written through a pointer into space reserved once
+// per line; appending piece by piece would re-check the capacity each time.
+char* Put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
 }
 
-std::optional<std::string_view> DegreesText(std::string_view field) {
-  const std::string_view text = Trim(field);
-  if (!ParseInteger(text)) return std::nullopt;
-  // The number ends at a zero byte; what follows it is not part of the degrees
-  // and, holding commas, would shift the fields of the line.
-  return text.substr(0, text.find('\0'));
+char* PutNumber(char* p, std::int64_t value) {
+  return std::to_chars(p, p + kNumberLength, value).ptr;
 }
 
-// Appends at most `maxCount` bytes that `fill` writes through a pointer and
-// ends where it returns; a per-byte += would re-check the capacity each time.
+char* PutCoordinate(char* p, std::string_view degrees, std::int32_t fraction) {
+  p = Put(p, degrees);
+  *p++ = '.';
+  for (int i = 5; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+  return p + 6;
+}
+
+std::string_view NameText(std::string_view field) {
+  return Trim(field).substr(0, kNameLength);
+}
+
+char* PutName(char* p, std::string_view name) {
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7F) c = '-';
+    *p++ = c == ',' ? kCommaStandIn : c;
+  }
+  return p;
+}
+
+std::string_view DescriptionText(std::string_view field) {
+  std::string_view text = Trim(field);
+  if (!text.empty() && text.front() == kQuote && text.back() == kQuote)
+    text = text.size() == 1 ? std::string_view{} : text.substr(1, text.size() - 2);
+  return text;
+}
+
+char* PutDescription(char* p, std::string_view text) {
+  // Most descriptions hold none of the bytes that change; copy the runs
+  // between them whole.
+  std::size_t copied = 0;
+  ForEachMatch<kQuote, ',', kCommaStandIn>(text.data(), text.size(), [&](std::size_t at) {
+    if (at < copied) return false;  // the second quote of a doubled pair
+    p = Put(p, text.substr(copied, at - copied));
+    const char c = text[at];
+    *p++ = c == kQuote ? kQuote : c == ',' ? kCommaStandIn : 'C';
+    const bool doubled = c == kQuote && at + 1 < text.size() && text[at + 1] == kQuote;
+    copied = at + 1 + doubled;
+    return false;
+  });
+  return Put(p, text.substr(copied));
+}
+
+char* PutAltitude(char* p, std::string_view metres) {
+  const std::optional<std::int32_t> value = ParseInteger(Trim(metres));
+  return value ? PutNumber(p, std::llrint(*value * 3.28L)) : Put(p, kUnknownAltitude);
+}
+
+// Grows `out` by at most `maxCount` bytes that `fill` writes from a pointer
+// and ends where it returns.
 template <typename Fill>
 void AppendThrough(std::string& out, std::size_t maxCount, Fill fill) {
   const std::size_t start = out.size();
@@ -39,20 +87,12 @@ void AppendThrough(std::string& out, std::size_t maxCount, Fill fill) {
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-char* PutCoordinate(char* p, std::string_view degrees, std::int32_t fraction) {
-  p = std::copy(degrees.begin(), degrees.end(), p);
-  *p++ = '.';
-  for (int i = 5; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
-  return p + 6;
-}
-
-void AppendCoordinates(std::string& out, std::string_view latDeg, std::int32_t latFrac,
-                       std::string_view lonDeg, std::int32_t lonFrac) {
-  AppendThrough(out, latDeg.size() + lonDeg.size() + 15, [&](char* p) {
-    p = PutCoordinate(p, latDeg, latFrac);
-    *p++ = ',';
-    return PutCoordinate(p, lonDeg, lonFrac);
-  });
+std::optional<std::string_view> DegreesText(std::string_view field) {
+  const std::string_view text = Trim(field);
+  if (!ParseInteger(text)) return std::nullopt;
+  // The number ends at a zero byte; what follows it is not part of the degrees
+  // and, holding commas, would shift the fields of the line.
+  return text.substr(0, text.find('\0'));
 }
 
 }  // namespace
@@ -71,7 +111,7 @@ std::string TrackHeader(std::int64_t trackCount) {
       "Altitude is in Feet\r\n"
       "Reserved 3\r\n"
       "0,2,255,ACTIVE LOG,0,0,2,8421376\r\n";
-  AppendNumber(header, trackCount);
+  AppendThrough(header, kNumberLength, [&](char* p) { return PutNumber(p, trackCount); });
   header += "\r\n";
   return header;
 }
@@ -92,42 +132,17 @@ std::optional<std::int32_t> MinutesToFraction(std::string_view minutes) {
 }
 
 void AppendAltitudeFeet(std::string& out, std::string_view metres) {
-  const std::optional<std::int32_t> value = ParseInteger(Trim(metres));
-  if (value)
-    AppendNumber(out, std::llrint(*value * 3.28L));
-  else
-    out += "-777";
+  AppendThrough(out, kNumberLength, [&](char* p) { return PutAltitude(p, metres); });
 }
 
 void AppendWaypointName(std::string& out, std::string_view field) {
-  const std::string_view name = Trim(field).substr(0, kNameLength);
-  AppendThrough(out, name.size(), [&](char* p) {
-    for (char c : name) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte < 0x20 || byte > 0x7F) c = '-';
-      *p++ = c == ',' ? kCommaStandIn : c;
-    }
-    return p;
-  });
+  const std::string_view name = NameText(field);
+  AppendThrough(out, name.size(), [&](char* p) { return PutName(p, name); });
 }
 
 void AppendDescription(std::string& out, std::string_view field) {
-  std::string_view text = Trim(field);
-  if (!text.empty() && text.front() == kQuote && text.back() == kQuote)
-    text = text.size() == 1 ? std::string_view{} : text.substr(1, text.size() - 2);
-  // Most descriptions hold none of the bytes that change; copy the runs
-  // between them whole.
-  std::size_t copied = 0;
-  ForEachMatch<kQuote, ',', kCommaStandIn>(text.data(), text.size(), [&](std::size_t at) {
-    if (at < copied) return false;  // the second quote of a doubled pair
-    out.append(text, copied, at - copied);
-    const char c = text[at];
-    out += c == kQuote ? kQuote : c == ',' ? kCommaStandIn : 'C';
-    const bool doubled = c == kQuote && at + 1 < text.size() && text[at + 1] == kQuote;
-    copied = at + 1 + doubled;
-    return false;
-  });
-  out.append(text, copied);
+  const std::string_view text = DescriptionText(field);
+  AppendThrough(out, text.size(), [&](char* p) { return PutDescription(p, text); });
 }
 
 void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, ConvertedRecord& out) {
@@ -140,26 +155,40 @@ void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, Conv
   out.rejected = !latDeg || !latFrac || !lonDeg || !lonFrac;
   if (out.rejected) return;
 
-  std::string& t = out.trackLine;
-  AppendCoordinates(t, *latDeg, *latFrac, *lonDeg, *lonFrac);
-  const std::size_t coordinatesEnd = t.size();
-  t += ",0,";
-  const std::size_t altitudeStart = t.size();
-  AppendAltitudeFeet(t, record[kAltitude]);
-  const std::size_t altitudeEnd = t.size();
-  t += ",,,\r\n";
+  constexpr std::string_view kTrackMiddle = ",0,";
+  constexpr std::string_view kTrackEnd = ",,,\r\n";
+  const std::size_t coordinatesLength = latDeg->size() + lonDeg->size() + 2 * kFractionLength + 1;
+  std::size_t altitudeStart = 0;
+  std::size_t altitudeEnd = 0;
+  AppendThrough(out.trackLine, coordinatesLength + kNumberLength + 8, [&](char* start) {
+    char* p = PutCoordinate(start, *latDeg, *latFrac);
+    *p++ = ',';
+    p = Put(PutCoordinate(p, *lonDeg, *lonFrac), kTrackMiddle);
+    altitudeStart = static_cast<std::size_t>(p - start);
+    p = PutAltitude(p, record[kAltitude]);
+    altitudeEnd = static_cast<std::size_t>(p - start);
+    return Put(p, kTrackEnd);
+  });
+  const std::string_view track = out.trackLine;
 
-  std::string& w = out.waypointLine;
-  AppendNumber(w, waypointNumber);
-  w += ',';
-  AppendWaypointName(w, record[kName]);
-  w += ", ";
-  w.append(t, 0, coordinatesEnd);
-  w += ",0,0,0,3,0,65535,";
-  AppendDescription(w, record[kDescription]);
-  w += ", 0,0,0,";
-  w.append(t, altitudeStart, altitudeEnd - altitudeStart);
-  w += ",6,0,17,0,10.0,2,,,\r\n";
+  constexpr std::string_view kAfterCoordinates = ",0,0,0,3,0,65535,";
+  constexpr std::string_view kAfterDescription = ", 0,0,0,";
+  constexpr std::string_view kWaypointEnd = ",6,0,17,0,10.0,2,,,\r\n";
+  const std::string_view name = NameText(record[kName]);
+  const std::string_view description = DescriptionText(record[kDescription]);
+  const std::size_t maxLength = kNumberLength + name.size() + coordinatesLength +
+                                description.size() + kNumberLength + 3 + kAfterCoordinates.size() +
+                                kAfterDescription.size() + kWaypointEnd.size();
+  AppendThrough(out.waypointLine, maxLength, [&](char* p) {
+    p = PutNumber(p, waypointNumber);
+    *p++ = ',';
+    p = Put(PutName(p, name), ", ");
+    p = Put(p, track.substr(0, coordinatesLength));
+    p = PutDescription(Put(p, kAfterCoordinates), description);
+    p = Put(p, kAfterDescription);
+    p = Put(p, track.substr(altitudeStart, altitudeEnd - altitudeStart));
+    return Put(p, kWaypointEnd);
+  });
 }
 
 }  // namespace tavrinok
