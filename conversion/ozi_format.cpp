@@ -1,8 +1,8 @@
 #include "conversion/ozi_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "conversion/byte_scan.h"
 #include "conversion/text_rules.h"
@@ -21,8 +21,7 @@ constexpr std::string_view kUnknownAltitude = "-777";
 // The record lines are written through a pointer into space reserved once
 // per line; appending piece by piece would re-check the capacity each time.
 char* Put(char* p, std::string_view text) {
-  std::memcpy(p, text.data(), text.size());
-  return p + text.size();
+  return std::copy(text.begin(), text.end(), p);
 }
 
 char* PutNumber(char* p, std::int64_t value) {
