@@ -91,7 +91,7 @@ std::optional<std::string_view> DegreesText(std::string_view field) {
   if (!ParseInteger(text)) return std::nullopt;
   // The number ends at a zero byte; what follows it is not part of the degrees
   // and, holding commas, would shift the fields of the line.
-  return text.substr(0, text.find('\0'));
+  return UpToZeroByte(text);
 }
 
 }  // namespace

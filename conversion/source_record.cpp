@@ -10,11 +10,11 @@ SourceRecord SplitLine(std::string_view line) {
   std::size_t field = 0;
   std::size_t start = 0;
   const bool full = ForEachMatch<'\t'>(line.data(), line.size(), [&](std::size_t tab) {
-    record.fields[field] = line.substr(start, tab - start);
+    record.fields[field] = std::string_view(line.data() + start, tab - start);
     start = tab + 1;
     return ++field == kFieldCount;
   });
-  if (!full) record.fields[field] = line.substr(start);
+  if (!full) record.fields[field] = std::string_view(line.data() + start, line.size() - start);
   return record;
 }
 

@@ -12,14 +12,6 @@ namespace {
 
 std::atomic<char> gDecimalSeparator{'.'};
 
-// Both number rules treat a zero byte as the end of the text.
-std::string_view UpToZeroByte(std::string_view text) {
-  // Numbers are a few bytes long; a plain loop beats a memchr call.
-  std::size_t end = 0;
-  while (end < text.size() && text[end] != '\0') ++end;
-  return text.substr(0, end);
-}
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -115,14 +107,6 @@ void SetDecimalSeparator(char separator) {
 }
 char DecimalSeparator() {
   return gDecimalSeparator.load();
-}
-
-std::string_view Trim(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
-  return text.substr(begin, end - begin);
 }
 
 std::string UpperCase(std::string_view text) {

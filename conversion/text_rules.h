@@ -16,8 +16,23 @@ static_assert(std::numeric_limits<long double>::digits == 64,
               "long double must be the 80-bit extended type (64-bit significand)");
 using Extended = long double;
 
-// Removes every byte up to and including 0x20 from both ends.
-std::string_view Trim(std::string_view text);
+// Removes every byte up to and including 0x20 from both ends. Inline: every
+// cell of every line goes through it.
+inline std::string_view Trim(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+  return std::string_view(text.data() + begin, end - begin);
+}
+
+// Both number rules treat a zero byte as the end of the text. Numbers are a
+// few bytes long; a plain loop beats a memchr call.
+inline std::string_view UpToZeroByte(std::string_view text) {
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != '\0') ++end;
+  return std::string_view(text.data(), end);
+}
 
 // Maps a-z to A-Z and leaves every other byte alone.
 std::string UpperCase(std::string_view text);
