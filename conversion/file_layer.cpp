@@ -10,7 +10,7 @@
 namespace tavrinok {
 namespace {
 
-constexpr std::size_t kWriteBufferSize = 64 * 1024;
+constexpr std::size_t kWriteBufferSize = 256 * 1024;
 
 struct SplitPath {
   std::string folder;
