@@ -139,7 +139,7 @@ class Run {
       const bool track = !hasP || (counts_.tracks > 0 && hasT);
       if (!IsComplete(record)) continue;
       if (waypoint) ++waypointNumber;
-      ConvertRecord(record, waypointNumber, converted);
+      ConvertRecord(record, waypointNumber, {waypoint, track}, converted);
       if (converted.rejected) continue;
       if (waypoint) waypoints_->Write(converted.waypointLine);
       if (track) Track().Write(converted.trackLine);

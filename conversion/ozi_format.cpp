@@ -144,7 +144,8 @@ void AppendDescription(std::string& out, std::string_view field) {
   AppendThrough(out, text.size(), [&](char* p) { return PutDescription(p, text); });
 }
 
-void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, ConvertedRecord& out) {
+void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, PointKind wanted,
+                   ConvertedRecord& out) {
   out.waypointLine.clear();
   out.trackLine.clear();
   const auto latDeg = DegreesText(record[kLatDegrees]);
@@ -154,40 +155,39 @@ void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, Conv
   out.rejected = !latDeg || !latFrac || !lonDeg || !lonFrac;
   if (out.rejected) return;
 
-  constexpr std::string_view kTrackMiddle = ",0,";
-  constexpr std::string_view kTrackEnd = ",,,\r\n";
+  char altitude[kNumberLength];
+  const std::string_view alt(
+      altitude, static_cast<std::size_t>(PutAltitude(altitude, record[kAltitude]) - altitude));
   const std::size_t coordinatesLength = latDeg->size() + lonDeg->size() + 2 * kFractionLength + 1;
-  std::size_t altitudeStart = 0;
-  std::size_t altitudeEnd = 0;
-  AppendThrough(out.trackLine, coordinatesLength + kNumberLength + 8, [&](char* start) {
-    char* p = PutCoordinate(start, *latDeg, *latFrac);
+  const auto putCoordinates = [&](char* p) {
+    p = PutCoordinate(p, *latDeg, *latFrac);
     *p++ = ',';
-    p = Put(PutCoordinate(p, *lonDeg, *lonFrac), kTrackMiddle);
-    altitudeStart = static_cast<std::size_t>(p - start);
-    p = PutAltitude(p, record[kAltitude]);
-    altitudeEnd = static_cast<std::size_t>(p - start);
-    return Put(p, kTrackEnd);
-  });
-  const std::string_view track = out.trackLine;
+    return PutCoordinate(p, *lonDeg, *lonFrac);
+  };
 
-  constexpr std::string_view kAfterCoordinates = ",0,0,0,3,0,65535,";
-  constexpr std::string_view kAfterDescription = ", 0,0,0,";
-  constexpr std::string_view kWaypointEnd = ",6,0,17,0,10.0,2,,,\r\n";
-  const std::string_view name = NameText(record[kName]);
-  const std::string_view description = DescriptionText(record[kDescription]);
-  const std::size_t maxLength = kNumberLength + name.size() + coordinatesLength +
-                                description.size() + kNumberLength + 3 + kAfterCoordinates.size() +
-                                kAfterDescription.size() + kWaypointEnd.size();
-  AppendThrough(out.waypointLine, maxLength, [&](char* p) {
-    p = PutNumber(p, waypointNumber);
-    *p++ = ',';
-    p = Put(PutName(p, name), ", ");
-    p = Put(p, track.substr(0, coordinatesLength));
-    p = PutDescription(Put(p, kAfterCoordinates), description);
-    p = Put(p, kAfterDescription);
-    p = Put(p, track.substr(altitudeStart, altitudeEnd - altitudeStart));
-    return Put(p, kWaypointEnd);
-  });
+  if (wanted.track) {
+    constexpr std::string_view kMiddle = ",0,";
+    constexpr std::string_view kEnd = ",,,\r\n";
+    AppendThrough(out.trackLine, coordinatesLength + kMiddle.size() + alt.size() + kEnd.size(),
+                  [&](char* p) { return Put(Put(Put(putCoordinates(p), kMiddle), alt), kEnd); });
+  }
+  if (wanted.waypoint) {
+    constexpr std::string_view kAfterCoordinates = ",0,0,0,3,0,65535,";
+    constexpr std::string_view kAfterDescription = ", 0,0,0,";
+    constexpr std::string_view kEnd = ",6,0,17,0,10.0,2,,,\r\n";
+    const std::string_view name = NameText(record[kName]);
+    const std::string_view description = DescriptionText(record[kDescription]);
+    const std::size_t maxLength = kNumberLength + 3 + name.size() + coordinatesLength +
+                                  kAfterCoordinates.size() + description.size() +
+                                  kAfterDescription.size() + alt.size() + kEnd.size();
+    AppendThrough(out.waypointLine, maxLength, [&](char* p) {
+      p = PutNumber(p, waypointNumber);
+      *p++ = ',';
+      p = putCoordinates(Put(PutName(p, name), ", "));
+      p = PutDescription(Put(p, kAfterCoordinates), description);
+      return Put(Put(Put(p, kAfterDescription), alt), kEnd);
+    });
+  }
 }
 
 }  // namespace tavrinok

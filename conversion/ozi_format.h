@@ -28,8 +28,9 @@ struct ConvertedRecord {
   bool rejected = false;
 };
 
-// Builds both lines of a complete record; `out` is reused between calls so
-// that a long run does not allocate per line.
-void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, ConvertedRecord& out);
+// Converts a complete record and builds the lines `wanted` names; `out` is
+// reused between calls so that a long run does not allocate per line.
+void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, PointKind wanted,
+                   ConvertedRecord& out);
 
 }  // namespace tavrinok

@@ -28,7 +28,7 @@ std::string Description(std::string_view f) {
 
 ConvertedRecord Convert(const std::string& line, std::int64_t number = 1) {
   ConvertedRecord converted;
-  ConvertRecord(SplitLine(line), number, converted);
+  ConvertRecord(SplitLine(line), number, {true, true}, converted);
   return converted;
 }
 
@@ -48,6 +48,17 @@ TEST(ConvertRecordTest, WorkedExample) {
             "1,WPT1, 53.202050,50.418717,0,0,0,3,0,65535,Lake\xD1north, "
             "0,0,0,328,6,0,17,0,10.0,2,,,\r\n");
   EXPECT_EQ(c.trackLine, "53.202050,50.418717,0,328,,,\r\n");
+}
+
+TEST(ConvertRecordTest, BuildsOnlyTheWantedLines) {
+  const SourceRecord record = SplitLine("WPT1\t53\t12.123\t50\t25.123\t100\tLake\tPT");
+  ConvertedRecord c;
+  ConvertRecord(record, 1, {false, true}, c);
+  EXPECT_EQ(c.waypointLine, "");
+  EXPECT_EQ(c.trackLine, "53.202050,50.418717,0,328,,,\r\n");
+  ConvertRecord(record, 2, {true, false}, c);
+  EXPECT_EQ(c.trackLine, "");
+  EXPECT_TRUE(c.waypointLine.starts_with("2,WPT1, 53.202050,50.418717,"));
 }
 
 TEST(ConvertRecordTest, EmptyAltitudeAndDescription) {
