@@ -19,7 +19,7 @@
 namespace tavrinok::bench {
 namespace {
 
-constexpr int kRuns = 3;  // best of three against a machine shared with others
+constexpr int kRuns = 5;  // best of five against a machine shared with others
 constexpr std::uint64_t kFewLines = 100'000;
 constexpr std::uint64_t kWaypointHeaderLines = 4;
 constexpr std::uint64_t kHugeBytes = std::uint64_t{2} << 30;
