@@ -12,23 +12,15 @@
 
 #include "conversion/convert_table.h"
 #include "conversion/text_rules.h"
+#include "scripted_boxes.h"
 
 namespace tavrinok {
 namespace {
 
+const std::string kReady = std::string("information: ") + kReadyText;
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-class RecordingBoxes final : public MessageBoxes {
- public:
-  void Warning(const std::string& text) override { texts.push_back("warning: " + text); }
-  Answer Confirmation(const std::string& text) override {
-    texts.push_back("question: " + text);
-    return Answer::kYes;
-  }
-  void Information(const std::string& text) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
 
 const std::string kWaypointHeader =
     "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nmagellan\r\n";
@@ -92,9 +84,9 @@ class BadInput : public testing::Test {
       std::ofstream out(source_, std::ios::binary);
       for (const Piece& piece : table) Write(out, piece);
     }
-    RecordingBoxes boxes;
+    testing_support::ScriptedBoxes boxes({}, Answer::kYes);
     ConvertTable({source_, waypoints_, track_}, boxes);
-    return boxes.texts;
+    return boxes.shown;
   }
 
   void ExpectNoPoints(const std::string& table) {
@@ -118,7 +110,7 @@ const std::string kNextWaypoint =
 TEST_F(BadInput, HundredMegabyteDescriptionIsWrittenWhole) {
   ASSERT_EQ(
       Convert({{"LONG\t53\t12.123\t50\t25.123\t100\t"}, {"", 'x', true}, {"\tP\r\n" + kGoodLine}}),
-      std::vector<std::string>{kReadyText});
+      std::vector<std::string>{kReady});
   ExpectLongLine(ReadWhole(waypoints_),
                  kWaypointHeader + "1,LONG, 53.202050,50.418717,0,0,0,3,0,65535,", 'x', true,
                  ", 0,0,0,328,6,0,17,0,10.0,2,,,\r\n2" + kNextWaypoint);
@@ -132,7 +124,7 @@ TEST_F(BadInput, HundredMegabytesOutsideTheRecordAreDropped) {
                      {"\r\nNINE\t53\t30\t50\t30\t\t\tP\t"},
                      {"", 'y', true},
                      {"\r\n" + kGoodLine}}),
-            std::vector<std::string>{kReadyText});
+            std::vector<std::string>{kReady});
   EXPECT_EQ(ReadWhole(waypoints_),
             kWaypointHeader +
                 "1,NINE, 53.500000,50.500000,0,0,0,3,0,65535,, 0,0,0,-777,6,0,17,0,10.0,2,,,\r\n" +
@@ -161,7 +153,7 @@ TEST_F(BadInput, ZeroBytesEverywhereInAWaypoint) {
       "\0W\0P1\0\t\0"
       "53\0,9\0\t\0"
       "12.123\0junk\t50\0\t25.123\0\t100\0,x\t\0La\0ke,\0\t\0P\0\r\n"s;
-  ASSERT_EQ(Convert({{table}}), std::vector<std::string>{kReadyText});
+  ASSERT_EQ(Convert({{table}}), std::vector<std::string>{kReady});
   EXPECT_EQ(
       ReadWhole(waypoints_),
       kWaypointHeader +

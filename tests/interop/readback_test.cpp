@@ -12,9 +12,12 @@
 #include "conversion/convert_table.h"
 #include "conversion/text_rules.h"
 #include "gpsbabel_reader.h"
+#include "scripted_boxes.h"
 
 namespace tavrinok::interop {
 namespace {
+
+const std::string kReady = std::string("information: ") + kReadyText;
 
 namespace fs = std::filesystem;
 
@@ -101,17 +104,6 @@ void ExpectPoints(const std::vector<ReadBackPoint>& got, const std::vector<Expec
   }
 }
 
-class RecordingBoxes final : public MessageBoxes {
- public:
-  void Warning(const std::string& text) override { texts.push_back("warning: " + text); }
-  Answer Confirmation(const std::string& text) override {
-    texts.push_back("question: " + text);
-    return Answer::kYes;
-  }
-  void Information(const std::string& text) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
-
 struct TableCase {
   const char* table;
   char separator;
@@ -144,9 +136,9 @@ TEST_P(ReadBack, EveryConvertedRowComesBack) {
   const std::string plt = dir_ / "points.plt";
 
   SetDecimalSeparator(c.separator);
-  RecordingBoxes boxes;
+  testing_support::ScriptedBoxes boxes({}, Answer::kYes);
   ConvertTable({tables / c.table, wpt, plt}, boxes);
-  ASSERT_EQ(boxes.texts, std::vector<std::string>{kReadyText});
+  ASSERT_EQ(boxes.shown, std::vector<std::string>{kReady});
 
   std::vector<ExpectedPoint> waypoints, track;
   for (const ExpectedPoint& p : ReadExpected(tables / c.expected)) {

@@ -1,5 +1,5 @@
 // A stand-in for the message boxes that records what the run showed and
-// answers its questions from a script.
+// answers its questions from a script, then with `afterScript`.
 #pragma once
 
 #include <deque>
@@ -12,13 +12,14 @@ namespace tavrinok::testing_support {
 
 class ScriptedBoxes final : public MessageBoxes {
  public:
-  explicit ScriptedBoxes(std::deque<Answer> answers = {}) : answers_(std::move(answers)) {}
+  explicit ScriptedBoxes(std::deque<Answer> answers = {}, Answer afterScript = Answer::kNo)
+      : answers_(std::move(answers)), afterScript_(afterScript) {}
 
   void Warning(const std::string& text) override { shown.push_back("warning: " + text); }
   void Information(const std::string& text) override { shown.push_back("information: " + text); }
   Answer Confirmation(const std::string& text) override {
     shown.push_back("question: " + text);
-    if (answers_.empty()) return Answer::kNo;
+    if (answers_.empty()) return afterScript_;
     const Answer answer = answers_.front();
     answers_.pop_front();
     return answer;
@@ -28,6 +29,7 @@ class ScriptedBoxes final : public MessageBoxes {
 
  private:
   std::deque<Answer> answers_;
+  Answer afterScript_;
 };
 
 }  // namespace tavrinok::testing_support
