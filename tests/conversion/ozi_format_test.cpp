@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "conversion/text_rules.h"
@@ -59,6 +60,20 @@ TEST(ConvertRecordTest, BuildsOnlyTheWantedLines) {
   ConvertRecord(record, 2, {true, false}, c);
   EXPECT_EQ(c.trackLine, "");
   EXPECT_TRUE(c.waypointLine.starts_with("2,WPT1, 53.202050,50.418717,"));
+}
+
+// The longest each field can get, each in a fresh record so that a line
+// written past its reserved space leaves the allocation (caught under ASan).
+TEST(ConvertRecordTest, WidestFieldsFitTheirLines) {
+  const std::string line =
+      ",,,,,,,,,,\t-2147483648\t59.9999999\t$FFFFFFFF\t0\t-2147483648\t\xD1,\xD1,\"\t";
+  const ConvertedRecord c = Convert(line, std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(c.waypointLine,
+            "-9223372036854775808,\xD1\xD1\xD1\xD1\xD1\xD1\xD1\xD1, "
+            "-2147483648.999999,$FFFFFFFF.000000,0,0,0,3,0,65535,C\xD1"
+            "C\xD1\", "
+            "0,0,0,-7043746365,6,0,17,0,10.0,2,,,\r\n");
+  EXPECT_EQ(c.trackLine, "-2147483648.999999,$FFFFFFFF.000000,0,-7043746365,,,\r\n");
 }
 
 TEST(ConvertRecordTest, EmptyAltitudeAndDescription) {
