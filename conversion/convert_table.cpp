@@ -7,7 +7,6 @@
 #include "conversion/line_reader.h"
 #include "conversion/ozi_format.h"
 #include "conversion/source_record.h"
-#include "conversion/text_rules.h"
 
 namespace tavrinok {
 
@@ -42,14 +41,6 @@ Counts CountPoints(ByteSource& source) {
     counts.tracks += kind.track;
   }
   return counts;
-}
-
-// An output that would overwrite the open source or the other output of the
-// same run must be refused before anything is created or emptied.
-bool NamesTakenFile(const std::string& path, const PathIdentity& source,
-                    const std::optional<PathIdentity>& other) {
-  const std::optional<PathIdentity> identity = IdentifyPath(path);
-  return identity && (*identity == source || (other && *identity == *other));
 }
 
 class Run {
@@ -101,16 +92,16 @@ class Run {
   }
 
   bool OpenOutputs(bool needWaypoints, bool needTracks) {
+    // An output that would overwrite the open source or the other output of
+    // the run is refused before anything is created or emptied.
     const PathIdentity source{source_->identity(), {}};
-    std::optional<PathIdentity> waypointIdentity;
-    if (needWaypoints) {
-      if (NamesTakenFile(paths_.waypoints, source, std::nullopt)) {
-        boxes_.Warning(CannotOpenText(paths_.waypoints));
-        return false;
-      }
-      waypointIdentity = IdentifyPath(paths_.waypoints);
+    const auto waypointIdentity = needWaypoints ? IdentifyPath(paths_.waypoints) : std::nullopt;
+    const auto trackIdentity = needTracks ? IdentifyPath(paths_.tracks) : std::nullopt;
+    if (waypointIdentity && *waypointIdentity == source) {
+      boxes_.Warning(CannotOpenText(paths_.waypoints));
+      return false;
     }
-    if (needTracks && NamesTakenFile(paths_.tracks, source, waypointIdentity)) {
+    if (trackIdentity && (*trackIdentity == source || trackIdentity == waypointIdentity)) {
       boxes_.Warning(CannotOpenText(paths_.tracks));
       return false;
     }
@@ -133,11 +124,12 @@ class Run {
     bool wroteAny = false;
     while (reader.ReadLine(line)) {
       const SourceRecord record = SplitLine(line);
-      const bool hasP = ContainsUpper(record[kKindMarker], 'P');
-      const bool hasT = ContainsUpper(record[kKindMarker], 'T');
-      const bool waypoint = counts_.waypoints > 0 && hasP;
-      const bool track = !hasP || (counts_.tracks > 0 && hasT);
       if (!IsComplete(record)) continue;
+      // Narrowed by the counts, so that an unchanged source never writes to an
+      // output that was not opened. On a P line the track flag means a T.
+      const PointKind kind = Classify(record);
+      const bool waypoint = counts_.waypoints > 0 && kind.waypoint;
+      const bool track = !kind.waypoint || (counts_.tracks > 0 && kind.track);
       if (waypoint) ++waypointNumber;
       ConvertRecord(record, waypointNumber, {waypoint, track}, converted);
       if (converted.rejected) continue;
