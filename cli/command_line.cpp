@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include <string_view>
+
 namespace tavrinok::cli {
 
 const char* const kUsageText =
@@ -8,7 +10,7 @@ const char* const kUsageText =
     "       tavrinok-convert --help | --version\n"
     "\n"
     "Converts a tab-separated table of points into OziExplorer waypoint (.wpt)\n"
-    "and track (.plt) files.\n"
+    "and track (.plt) files. A SOURCE of - reads the table from standard input.\n"
     "\n"
     "  --yes                    replace existing output files without asking\n"
     "  --no                     never replace an existing output file\n"
@@ -40,6 +42,10 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (argument == "--decimal-separator") {
       if (i + 1 == arguments.size() || arguments[i + 1].size() != 1)
         return UsageError{"--decimal-separator takes exactly one byte"};
+      // Bytes the number rule already gives a meaning, or that end a cell.
+      if (std::string_view("0123456789+-eE \t\r\n").find(arguments[i + 1][0]) !=
+          std::string_view::npos)
+        return UsageError{"--decimal-separator cannot be a digit, sign, exponent letter or blank"};
       request.decimalSeparator = arguments[++i][0];
     } else {
       return UsageError{"unknown option " + argument};

@@ -1,11 +1,15 @@
 // tavrinok-convert: the table conversion for scripts and batch use.
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <new>
 
 #include "cli/command_line.h"
+#include "cli/error_words.h"
 #include "cli/terminal_boxes.h"
 #include "conversion/file_layer.h"
 #include "conversion/text_rules.h"
@@ -19,20 +23,39 @@ constexpr int kFileError = 3;
 constexpr int kUsage = 64;
 
 char LocaleDecimalSeparator() {
-  std::setlocale(LC_ALL, "");
   const char* radix = nl_langinfo(RADIXCHAR);
   return radix != nullptr && radix[0] != '\0' ? radix[0] : '.';
+}
+
+// When standard output is one of the outputs (/dev/stdout, or a redirection
+// into the same file), the closing message must not land in the data.
+bool StandardOutputIsAnOutput(const tavrinok::ConversionPaths& paths) {
+  struct stat out;
+  if (fstat(STDOUT_FILENO, &out) != 0) return false;
+  const tavrinok::FileIdentity identity{out.st_dev, out.st_ino};
+  for (const std::string* path : {&paths.waypoints, &paths.tracks}) {
+    const auto named = tavrinok::IdentifyPath(*path);
+    if (named && named->missingName.empty() && named->file == identity) return true;
+  }
+  return false;
 }
 
 int Convert(const tavrinok::cli::ConvertRequest& request) {
   using namespace tavrinok;
   SetDecimalSeparator(request.decimalSeparator ? *request.decimalSeparator
                                                : LocaleDecimalSeparator());
-  cli::TerminalBoxes boxes(request.answer, stdin, isatty(STDIN_FILENO) == 1);
+  std::FILE* information = StandardOutputIsAnOutput(request.paths) ? stderr : stdout;
+  cli::TerminalBoxes boxes(request.answer, stdin, isatty(STDIN_FILENO) == 1, information);
   try {
-    ConvertTable(request.paths, boxes);
+    ConvertTable(request.paths, boxes, {.sourceIsStandardInput = request.paths.source == "-"});
   } catch (const FileError& error) {
-    std::fprintf(stderr, "%s\n", error.what());
+    std::fprintf(stderr, "%s\n", cli::DescribeFileError(error).c_str());
+    return kFileError;
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int error = errno;
+    std::fprintf(stderr, "%s\n",
+                 cli::DescribeFileError(FileError(FileCodeFromErrno(error, {}), "stdout")).c_str());
     return kFileError;
   }
   switch (boxes.ending()) {
@@ -49,18 +72,25 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
 
 int main(int argc, char** argv) {
   using namespace tavrinok::cli;
-  const Command command = ParseCommandLine({argv + 1, argv + argc});
-  if (const auto* error = std::get_if<UsageError>(&command)) {
-    std::fprintf(stderr, "tavrinok-convert: %s\n%s", error->message.c_str(), kUsageText);
-    return kUsage;
+  std::setlocale(LC_ALL, "");
+  try {
+    const Command command = ParseCommandLine({argv + 1, argv + argc});
+    if (const auto* error = std::get_if<UsageError>(&command)) {
+      std::fprintf(stderr, "tavrinok-convert: %s\n%s", error->message.c_str(), kUsageText);
+      return kUsage;
+    }
+    if (std::holds_alternative<ShowHelp>(command)) {
+      std::fputs(kUsageText, stdout);
+      return std::fflush(stdout) == 0 ? kDone : kFileError;
+    }
+    if (std::holds_alternative<ShowVersion>(command)) {
+      std::puts("tavrinok-convert " TAVRINOK_VERSION);
+      return std::fflush(stdout) == 0 ? kDone : kFileError;
+    }
+    return Convert(std::get<ConvertRequest>(command));
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s\n",
+                 DescribeFileError(tavrinok::FileError(tavrinok::file_code::kOutOfMemory)).c_str());
+    return kFileError;
   }
-  if (std::holds_alternative<ShowHelp>(command)) {
-    std::fputs(kUsageText, stdout);
-    return kDone;
-  }
-  if (std::holds_alternative<ShowVersion>(command)) {
-    std::puts("tavrinok-convert " TAVRINOK_VERSION);
-    return kDone;
-  }
-  return Convert(std::get<ConvertRequest>(command));
 }

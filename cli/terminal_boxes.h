@@ -1,5 +1,6 @@
-// The run's message boxes on a terminal: warnings on standard error, the
-// information on standard output, questions asked only of a real terminal.
+// The run's message boxes on a terminal: warnings and the report of skipped
+// lines on standard error, the information on its own stream, questions
+// asked only of a real terminal.
 #pragma once
 
 #include <cstdio>
@@ -13,12 +14,17 @@ enum class Ending { kNone, kInformation, kWarning, kRefused };
 
 class TerminalBoxes final : public MessageBoxes {
  public:
-  TerminalBoxes(Preset preset, std::FILE* input, bool inputIsTerminal)
-      : preset_(preset), input_(input), inputIsTerminal_(inputIsTerminal) {}
+  // `information` is standard output, unless that is one of the outputs.
+  TerminalBoxes(Preset preset, std::FILE* input, bool inputIsTerminal, std::FILE* information)
+      : preset_(preset),
+        input_(input),
+        inputIsTerminal_(inputIsTerminal),
+        information_(information) {}
 
   void Warning(const std::string& text) override;
   Answer Confirmation(const std::string& text) override;
   void Information(const std::string& text) override;
+  void Finished(const RunSummary& summary) override;
   Ending ending() const { return ending_; }
 
  private:
@@ -27,9 +33,11 @@ class TerminalBoxes final : public MessageBoxes {
   Preset preset_;
   std::FILE* input_;
   bool inputIsTerminal_;
+  std::FILE* information_;
   Ending ending_ = Ending::kNone;
 };
 
+// y, yes, д or да in any case, with blanks around; the reply is UTF-8.
 bool IsYes(const std::string& reply);
 
 }  // namespace tavrinok::cli

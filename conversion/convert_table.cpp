@@ -1,12 +1,13 @@
 #include "conversion/convert_table.h"
 
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
+#include <utility>
 
 #include "conversion/file_layer.h"
 #include "conversion/line_reader.h"
-#include "conversion/ozi_format.h"
-#include "conversion/source_record.h"
 
 namespace tavrinok {
 
@@ -22,64 +23,133 @@ std::string NoPointsText(const std::string& path) {
   return "В файле " + path + " не найдено ни одной точки!";
 }
 
+std::string SkippedLinesNote(const RunSummary& summary) {
+  constexpr std::size_t kListedInBox = 10;
+  if (summary.skippedLines == 0) return {};
+  std::string note = "Пропущены строки: ";
+  const std::size_t listed = std::min(summary.firstSkipped.size(), kListedInBox);
+  for (std::size_t i = 0; i < listed; ++i)
+    note += (i > 0 ? ", " : "") + std::to_string(summary.firstSkipped[i].lineNumber);
+  const auto more = summary.skippedLines - static_cast<std::int64_t>(listed);
+  if (more > 0) note += " и ещё " + std::to_string(more);
+  return note + " — числа в них не читаются.";
+}
+
 namespace {
 
 struct Counts {
   std::int64_t waypoints = 0;
   std::int64_t tracks = 0;
+  bool operator==(const Counts&) const = default;
 };
 
-Counts CountPoints(ByteSource& source) {
-  Counts counts;
+// What the first pass learns: the design's counts of complete lines (the
+// track header's number) and how many lines each output will receive.
+struct Survey {
+  Counts complete;
+  Counts converting;
+  RunSummary summary;
+};
+
+// A spreadsheet's heading row: no digit in any coordinate cell.
+bool IsHeading(const SourceRecord& record) {
+  for (const Field cell : {kLatDegrees, kLatMinutes, kLonDegrees, kLonMinutes})
+    if (std::any_of(record[cell].begin(), record[cell].end(),
+                    [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+  return true;
+}
+
+void NoteSkipped(std::int64_t lineNumber, const SourceRecord& record,
+                 const ConvertedRecord& converted, RunSummary& summary) {
+  ++summary.skippedLines;
+  if (summary.firstSkipped.size() == kListedSkippedLines) return;
+  const std::string_view cell = record[converted.rejectedCell];
+  summary.firstSkipped.push_back({lineNumber, converted.rejectedCell, converted.why,
+                                  std::string(cell.substr(0, kShownCellBytes))});
+}
+
+Survey SurveyTable(ByteSource& source) {
+  Survey survey;
   LineReader reader(source);
   std::string_view line;
-  while (reader.ReadLine(line)) {
+  ConvertedRecord converted;
+  bool firstComplete = true;
+  for (std::int64_t lineNumber = 1; reader.ReadLine(line); ++lineNumber) {
     const SourceRecord record = SplitLine(line);
     if (!IsComplete(record)) continue;
     const PointKind kind = Classify(record);
-    counts.waypoints += kind.waypoint;
-    counts.tracks += kind.track;
+    survey.complete.waypoints += kind.waypoint;
+    survey.complete.tracks += kind.track;
+    ConvertRecord(record, 0, {}, converted);
+    const bool heading = std::exchange(firstComplete, false) && IsHeading(record);
+    if (!converted.rejected) {
+      survey.converting.waypoints += kind.waypoint;
+      survey.converting.tracks += kind.track;
+    } else if (!heading) {
+      NoteSkipped(lineNumber, record, converted, survey.summary);
+    }
   }
-  return counts;
+  return survey;
 }
 
 class Run {
  public:
   Run(const ConversionPaths& paths, MessageBoxes& boxes) : paths_(paths), boxes_(boxes) {}
 
-  void Execute() {
-    try {
-      source_ = std::make_unique<InputFile>(paths_.source);
-    } catch (const FileError&) {
-      boxes_.Warning(CannotOpenText(paths_.source));
+  void Execute(const ConversionOptions& options) {
+    if (!OpenSource(options)) return;
+    Survey survey = SurveyTable(*source_);
+    if (survey.converting == Counts{}) {
+      // Nothing would be written: nothing is asked, created or replaced.
+      boxes_.Finished(survey.summary);
+      boxes_.Warning(NoPointsText(paths_.source));
       return;
     }
-    counts_ = CountPoints(*source_);
-    source_.reset();
-    source_ = std::make_unique<InputFile>(paths_.source);
-
-    const bool needWaypoints = counts_.waypoints > 0;
-    const bool needTracks = counts_.tracks > 0;
+    const bool needWaypoints = survey.converting.waypoints > 0;
+    const bool needTracks = survey.converting.tracks > 0;
     if (needWaypoints && !MayReplace(paths_.waypoints)) return;
     if (needTracks && !MayReplace(paths_.tracks)) return;
     if (!OpenOutputs(needWaypoints, needTracks)) return;
 
     if (waypoints_) waypoints_->Write(WaypointHeader());
-    if (tracks_) tracks_->Write(TrackHeader(counts_.tracks));
-    const bool wroteAny = WritePoints();
-    if (waypoints_) waypoints_->Close();
-    if (tracks_) tracks_->Close();
+    if (tracks_) tracks_->Write(TrackHeader(survey.complete.tracks));
+    source_->Rewind();
+    const Survey written = WritePoints();
+    // A table changed under the run would give files that match neither
+    // version of it; the old outputs stay.
+    if (!(written.complete == survey.complete && written.converting == survey.converting))
+      throw FileError(file_code::kSourceChanged, paths_.source);
+    if (waypoints_) waypoints_->Finish();
+    if (tracks_) tracks_->Finish();
+    if (waypoints_) waypoints_->Commit();
+    if (tracks_) tracks_->Commit();
     source_->Close();
 
-    if (wroteAny)
-      boxes_.Information(kReadyText);
-    else
-      boxes_.Warning(NoPointsText(paths_.source));
+    survey.summary.waypointsWritten = survey.converting.waypoints;
+    survey.summary.tracksWritten = survey.converting.tracks;
+    boxes_.Finished(survey.summary);
+    boxes_.Information(kReadyText);
   }
 
  private:
+  bool OpenSource(const ConversionOptions& options) {
+    if (options.sourceIsStandardInput) {
+      source_.emplace(InputFile::CopyOfStandardInput());
+      return true;
+    }
+    try {
+      source_.emplace(paths_.source);
+      return true;
+    } catch (const FileError&) {
+      boxes_.Warning(CannotOpenText(paths_.source));
+      return false;
+    }
+  }
+
   bool MayReplace(const std::string& path) {
-    return !FileExists(path) || boxes_.Confirmation(AlreadyExistsText(path)) != Answer::kNo;
+    // A box closed without an answer is no consent to replace a file.
+    return !FileExists(path) || boxes_.Confirmation(AlreadyExistsText(path)) == Answer::kYes;
   }
 
   std::unique_ptr<OutputFile> Create(const std::string& path) {
@@ -93,7 +163,7 @@ class Run {
 
   bool OpenOutputs(bool needWaypoints, bool needTracks) {
     // An output that would overwrite the open source or the other output of
-    // the run is refused before anything is created or emptied.
+    // the run is refused before anything is created.
     const PathIdentity source{source_->identity(), {}};
     const auto waypointIdentity = needWaypoints ? IdentifyPath(paths_.waypoints) : std::nullopt;
     const auto trackIdentity = needTracks ? IdentifyPath(paths_.tracks) : std::nullopt;
@@ -106,58 +176,60 @@ class Run {
       return false;
     }
     if (needWaypoints && !(waypoints_ = Create(paths_.waypoints))) return false;
-    if (needTracks && !(tracks_ = Create(paths_.tracks))) {
-      if (waypoints_) waypoints_->Abandon();
-      return false;
-    }
-    // Only now that every output is ours may existing content go.
-    if (waypoints_) waypoints_->Truncate();
-    if (tracks_) tracks_->Truncate();
+    if (needTracks && !(tracks_ = Create(paths_.tracks))) return false;
     return true;
   }
 
-  bool WritePoints() {
+  // The second pass, counted as the first one was so that the two can be
+  // compared.
+  Survey WritePoints() {
+    Survey written;
     LineReader reader(*source_);
     std::string_view line;
     ConvertedRecord converted;
     std::int64_t waypointNumber = 0;
-    bool wroteAny = false;
     while (reader.ReadLine(line)) {
       const SourceRecord record = SplitLine(line);
       if (!IsComplete(record)) continue;
-      // Narrowed by the counts, so that an unchanged source never writes to an
-      // output that was not opened. On a P line the track flag means a T.
       const PointKind kind = Classify(record);
-      const bool waypoint = counts_.waypoints > 0 && kind.waypoint;
-      const bool track = !kind.waypoint || (counts_.tracks > 0 && kind.track);
-      if (waypoint) ++waypointNumber;
-      ConvertRecord(record, waypointNumber, {waypoint, track}, converted);
+      written.complete.waypoints += kind.waypoint;
+      written.complete.tracks += kind.track;
+      if (kind.waypoint) ++waypointNumber;
+      ConvertRecord(record, waypointNumber,
+                    {kind.waypoint && waypoints_ != nullptr, kind.track && tracks_ != nullptr},
+                    converted);
       if (converted.rejected) continue;
-      if (waypoint) waypoints_->Write(converted.waypointLine);
-      if (track) Track().Write(converted.trackLine);
-      wroteAny = true;
+      // Lines for an output the run did not open mean the table changed.
+      if (kind.waypoint) Output(waypoints_).Write(converted.waypointLine);
+      if (kind.track) Output(tracks_).Write(converted.trackLine);
+      written.converting.waypoints += kind.waypoint;
+      written.converting.tracks += kind.track;
     }
-    return wroteAny;
+    return written;
   }
 
-  // The source may have grown a track line since the counting pass.
-  OutputFile& Track() {
-    if (!tracks_) throw FileError(file_code::kNotOpen);
-    return *tracks_;
+  OutputFile& Output(const std::unique_ptr<OutputFile>& file) const {
+    if (!file) throw FileError(file_code::kSourceChanged, paths_.source);
+    return *file;
   }
 
   const ConversionPaths& paths_;
   MessageBoxes& boxes_;
-  std::unique_ptr<InputFile> source_;
+  std::optional<InputFile> source_;
   std::unique_ptr<OutputFile> waypoints_;
   std::unique_ptr<OutputFile> tracks_;
-  Counts counts_;
 };
 
 }  // namespace
 
-void ConvertTable(const ConversionPaths& paths, MessageBoxes& boxes) {
-  Run(paths, boxes).Execute();
+void ConvertTable(const ConversionPaths& paths, MessageBoxes& boxes,
+                  const ConversionOptions& options) {
+  try {
+    Run(paths, boxes).Execute(options);
+  } catch (const std::bad_alloc&) {
+    // The run's memory and temporary files are gone by now.
+    throw FileError(file_code::kOutOfMemory, paths.source);
+  }
 }
 
 }  // namespace tavrinok

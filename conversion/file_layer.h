@@ -1,6 +1,7 @@
 // Every file operation of the program goes through here: existence tests,
-// opening, sharing, buffered reads and writes, and closing. Failures become
-// FileError with the code the program's messages are written for.
+// opening, sharing, buffered reads and writes, safe replacement and closing.
+// Failures become FileError with the code the program's messages are written
+// for, and the path they concern.
 #pragma once
 
 #include <sys/types.h>
@@ -18,7 +19,9 @@ constexpr int kNotFound = 2;
 constexpr int kInvalidName = 3;
 constexpr int kTooManyOpen = 4;
 constexpr int kAccessDenied = 5;
-constexpr int kNotOpen = 103;  // a write to an output the run never opened
+constexpr int kOutOfMemory = 8;
+constexpr int kNotOpen = 103;        // a write to an output the run never opened
+constexpr int kSourceChanged = 104;  // the source differs between the two passes
 constexpr int kSharingViolation = 32;
 constexpr int kDiskFull = 112;
 constexpr int kDeviceError = 1117;
@@ -29,11 +32,15 @@ std::string FileErrorText(int code);
 
 class FileError : public std::runtime_error {
  public:
-  explicit FileError(int code) : std::runtime_error(FileErrorText(code)), code_(code) {}
+  explicit FileError(int code, std::string path = {})
+      : std::runtime_error(FileErrorText(code)), code_(code), path_(std::move(path)) {}
   int code() const { return code_; }
+  // The path as the caller gave it; empty where no single file is concerned.
+  const std::string& path() const { return path_; }
 
  private:
   int code_;
+  std::string path_;
 };
 
 // The program's code for a failed system call on `path`.
@@ -66,26 +73,41 @@ class ByteSource {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 
-// A file open for reading. Others may read it meanwhile but not write it.
+// A regular file open for reading. Others may read it meanwhile but not
+// write it. Anything else (a folder, pipe, device or socket) is refused
+// without blocking, since it could not be read twice or might never end.
 class InputFile final : public ByteSource {
  public:
   explicit InputFile(const std::string& path);
+  // Standard input, copied once into an unnamed temporary file, so that it
+  // reads like any table, from any kind of input.
+  static InputFile CopyOfStandardInput();
+  InputFile(InputFile&& other) noexcept;
   ~InputFile() override;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
+  InputFile& operator=(InputFile&&) = delete;
 
   std::size_t Read(char* buffer, std::size_t size) override;
+  // Back to the first byte of the same open file.
+  void Rewind();
   FileIdentity identity() const { return identity_; }
   void Close();
 
  private:
+  InputFile(int fd, std::string path);
+
   int fd_ = -1;
+  std::string path_;
   FileIdentity identity_;
 };
 
-// A file open for writing, held exclusively. Opening never truncates, so a
-// refused opening cannot damage the file; Truncate() empties it once every
-// output of a run has been opened.
+// An output file. A regular file, or a path where nothing is yet, is
+// written into "<name>.tavrinok-tmp" beside the file a link points to; only
+// Commit() puts it in the file's place, so a run that fails or is
+// interrupted leaves the old file as it was. Character devices and pipes
+// with a reader are written directly. While it is open, another copy of the
+// program can neither write the file nor read it as a source.
 class OutputFile {
  public:
   explicit OutputFile(const std::string& path);
@@ -93,23 +115,26 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  void Truncate();
-  // Closes without writing anything more and removes the file if this
-  // opening created it, for a run that could not get all its outputs.
-  void Abandon();
   void Write(std::string_view bytes);
-  // Flushes and closes; a failure here is a write error like any other.
-  void Close();
-  bool is_open() const { return fd_ >= 0; }
+  // Writes out what is buffered; every write error shows here at the latest.
+  void Finish();
+  // Replaces the file with what was written. Call after Finish().
+  void Commit();
+  // Drops what was written; the file stays as it was.
+  void Abandon();
 
  private:
+  void OpenDirect();
+  void OpenReplacement();
   void Flush();
   void WriteAll(std::string_view bytes);
-  void Fail(int error);
+  [[noreturn]] void Fail(int error);
 
+  std::string path_;    // as given, for messages
+  std::string target_;  // the file replaced, links resolved
+  std::string temp_;    // empty when written directly
   int fd_ = -1;
-  bool created_ = false;
-  std::string path_;
+  int targetFd_ = -1;  // holds the lock on an existing target
   std::string buffer_;
 };
 

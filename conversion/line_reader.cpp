@@ -34,12 +34,26 @@ bool LineReader::ReadLine(std::string& line) {
   return any;
 }
 
-bool LineReader::ReadLine(std::string_view& line) {
+std::string_view LineReader::Assemble(std::string_view tail) {
+  std::size_t total = tail.size();
+  for (const std::string& piece : spilled_) total += piece.size();
+  if (pieced_.capacity() < total) {
+    // Growing in place could ask for up to twice the length on top of it.
+    std::string().swap(pieced_);
+    pieced_.reserve(total);
+  }
   pieced_.clear();
+  for (const std::string& piece : spilled_) pieced_ += piece;
+  pieced_ += tail;
+  spilled_.clear();
+  return pieced_;
+}
+
+bool LineReader::ReadLine(std::string_view& line) {
   bool spansRefill = false;
   for (;;) {
     if (begin_ == end_ && !Refill()) {
-      line = pieced_;
+      line = Assemble({});
       return spansRefill;
     }
     if (skipLineFeed_) {
@@ -50,15 +64,14 @@ bool LineReader::ReadLine(std::string_view& line) {
     const char* stop = buffer_.get() + end_;
     const char* p = FindLineEnd(start, stop);
     if (p == stop) {
-      pieced_.append(start, p);
+      spilled_.emplace_back(start, p);
       begin_ = end_;
       spansRefill = true;
       continue;
     }
     begin_ = static_cast<std::size_t>(p - buffer_.get()) + 1;
     if (spansRefill) {
-      pieced_.append(start, p);
-      line = pieced_;
+      line = Assemble({start, static_cast<std::size_t>(p - start)});
     } else {
       line = std::string_view(start, static_cast<std::size_t>(p - start));
     }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/file_layer.h"
 
@@ -20,10 +21,15 @@ class LineReader {
 
  private:
   bool Refill();
+  // Joins a long line's spilled pieces and its tail into pieced_.
+  std::string_view Assemble(std::string_view tail);
 
   ByteSource& source_;
   std::unique_ptr<char[]> buffer_;
-  std::string pieced_;  // a line that spans buffer refills
+  // A line that spans buffer refills: its pieces, then the whole line, sized
+  // once, so that a huge line costs no more than twice its length.
+  std::vector<std::string> spilled_;
+  std::string pieced_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool finished_ = false;      // Ctrl-Z seen or the source is exhausted

@@ -81,6 +81,11 @@ char* PutAltitude(char* p, std::string_view metres) {
 template <typename Fill>
 void AppendThrough(std::string& out, std::size_t maxCount, Fill fill) {
   const std::size_t start = out.size();
+  if (start == 0 && out.capacity() < maxCount) {
+    // Sized exactly: growing in place may double, and a line can be huge.
+    std::string().swap(out);
+    out.reserve(maxCount);
+  }
   out.resize(start + maxCount);
   const char* end = fill(out.data() + start);
   out.resize(static_cast<std::size_t>(end - out.data()));
@@ -92,6 +97,22 @@ std::optional<std::string_view> DegreesText(std::string_view field) {
   // The number ends at a zero byte; what follows it is not part of the degrees
   // and, holding commas, would shift the fields of the line.
   return UpToZeroByte(text);
+}
+
+Rejection MinutesRejection(std::string_view field) {
+  if (!ParseDecimal(Trim(field))) return Rejection::kNotANumber;
+  return MinutesToFraction(field) ? Rejection::kNone : Rejection::kOutOfRange;
+}
+
+// Only for records already known to be rejected, off the common path.
+void FindRejection(const SourceRecord& record, ConvertedRecord& out) {
+  for (const Field cell : {kLatDegrees, kLatMinutes, kLonDegrees, kLonMinutes}) {
+    const bool degrees = cell == kLatDegrees || cell == kLonDegrees;
+    out.why = degrees ? (DegreesText(record[cell]) ? Rejection::kNone : Rejection::kNotANumber)
+                      : MinutesRejection(record[cell]);
+    out.rejectedCell = cell;
+    if (out.why != Rejection::kNone) return;
+  }
 }
 
 }  // namespace
@@ -153,7 +174,11 @@ void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, Poin
   const auto lonDeg = DegreesText(record[kLonDegrees]);
   const auto lonFrac = MinutesToFraction(record[kLonMinutes]);
   out.rejected = !latDeg || !latFrac || !lonDeg || !lonFrac;
-  if (out.rejected) return;
+  if (out.rejected) {
+    FindRejection(record, out);
+    return;
+  }
+  if (!wanted.track && !wanted.waypoint) return;
 
   char altitude[kNumberLength];
   const std::string_view alt(

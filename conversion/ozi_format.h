@@ -22,10 +22,15 @@ void AppendAltitudeFeet(std::string& out, std::string_view metres);
 void AppendWaypointName(std::string& out, std::string_view field);
 void AppendDescription(std::string& out, std::string_view field);
 
+enum class Rejection { kNone, kNotANumber, kOutOfRange };
+
 struct ConvertedRecord {
   std::string waypointLine;
   std::string trackLine;
   bool rejected = false;
+  // For a rejected record: its first coordinate cell that does not read.
+  Field rejectedCell = kName;
+  Rejection why = Rejection::kNone;
 };
 
 // Converts a complete record and builds the lines `wanted` names; `out` is

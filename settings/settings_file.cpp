@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include <new>
 #include <string_view>
 
 #include "conversion/file_layer.h"
@@ -31,9 +32,7 @@ void Apply(std::string_view key, std::string_view value, LoadedSettings& setting
   }
 }
 
-}  // namespace
-
-LoadedSettings LoadSettings(const std::string& iniFileName) {
+LoadedSettings ReadSettings(const std::string& iniFileName) {
   LoadedSettings settings;
   if (!FileExists(iniFileName)) return settings;
   InputFile file(iniFileName);
@@ -49,14 +48,24 @@ LoadedSettings LoadSettings(const std::string& iniFileName) {
   return settings;
 }
 
+}  // namespace
+
+LoadedSettings LoadSettings(const std::string& iniFileName) {
+  try {
+    return ReadSettings(iniFileName);
+  } catch (const std::bad_alloc&) {
+    throw FileError(file_code::kOutOfMemory, iniFileName);
+  }
+}
+
 void SaveSettings(const std::string& iniFileName, const SavedPaths& paths) {
   OutputFile file(iniFileName);
-  file.Truncate();
   file.Write("Tavrinok initialisation file\r\n\r\n");
   file.Write("IN = " + paths.source + "\r\n");
   file.Write("OUTPOINTS = " + paths.waypoints + "\r\n");
   file.Write("OUTTRACKS = " + paths.tracks + "\r\n");
-  file.Close();
+  file.Finish();
+  file.Commit();
 }
 
 }  // namespace tavrinok

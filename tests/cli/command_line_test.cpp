@@ -20,7 +20,7 @@ TEST(ParseCommandLineTest, ReadsOptionsAndThreePaths) {
 }
 
 TEST(ParseCommandLineTest, RejectsWrongUsage) {
-  const std::vector<std::vector<std::string>> wrong = {
+  std::vector<std::vector<std::string>> wrong = {
       {},
       {"a", "b"},
       {"a", "b", "c", "d"},
@@ -29,13 +29,15 @@ TEST(ParseCommandLineTest, RejectsWrongUsage) {
       {"a", "b", "c", "--decimal-separator"},
       {"--quiet", "a", "b", "c"},
   };
+  for (const char* taken : {"5", "+", "-", "e", "E", " ", "\t", "\r", "\n"})
+    wrong.push_back({"--decimal-separator", taken, "a", "b", "c"});
   for (const auto& arguments : wrong)
     EXPECT_TRUE(std::holds_alternative<UsageError>(ParseCommandLine(arguments)))
         << testing::PrintToString(arguments);
 }
 
 TEST(IsYesTest, AcceptsYesInEnglishAndRussianOnly) {
-  for (const char* yes : {"y", "Y", "yes", " YES\r", "д", "да", "Да", "ДА"})
+  for (const char* yes : {"y", "Y", "yes", " YES\r", "д", "Д", "да", "Да", "ДА", "дА"})
     EXPECT_TRUE(IsYes(yes)) << yes;
   for (const char* no : {"", "n", "no", "yep", "нет", "д а"}) EXPECT_FALSE(IsYes(no)) << no;
 }

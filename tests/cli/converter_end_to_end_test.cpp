@@ -138,7 +138,7 @@ TEST_F(ConverterTest, ExitStatusTellsHowTheRunEnded) {
 
   r = Run({"--yes", source, Path("a.wpt"), "/dev/full"});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "I/O error 112\n");
+  EXPECT_EQ(r.err, "/dev/full: I/O error 112 (нет места на устройстве)\n");
 
   r = Run({"--yes", source, kept, Path("a.plt")});
   EXPECT_EQ(r.status, 0);
@@ -148,6 +148,26 @@ TEST_F(ConverterTest, ExitStatusTellsHowTheRunEnded) {
   r = Run({Write("empty.txt", ""), Path("a.wpt"), Path("a.plt")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "В файле " + Path("empty.txt") + " не найдено ни одной точки!\n");
+}
+
+TEST_F(ConverterTest, ReportsSkippedLinesOnStandardError) {
+  std::string table =
+      "Name\tLat\tMin\tLon\tMin\r\nA\t53\t61.5\t50\t1\r\nB\t5\x01"
+      "6\t1\t50\t1\r\n";
+  for (int i = 0; i < 21; ++i) table += "C\t53\t\xCF\xF3\xF2\xFC\t50\t1\tPT\r\n";
+  table += kWorkedExample;
+  const Result r = Run({"--yes", Write("in.txt", table), Path("a.wpt"), Path("a.plt")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kReady);
+  std::string expected =
+      "строка 2: минуты широты \"61.5\" — вне [0, 60)\n"
+      "строка 3: градусы широты \"5\\x016\" — не число\n";
+  for (int line = 4; line <= 21; ++line)
+    expected += "строка " + std::to_string(line) + ": минуты широты \"Путь\" — не число\n";
+  expected +=
+      "и ещё пропущено строк: 3\n"
+      "записано путевых точек: 1, точек трека: 1; пропущено строк: 23\n";
+  EXPECT_EQ(r.err, expected);
 }
 
 TEST_F(ConverterTest, WrongUsagePrintsTheUsage) {

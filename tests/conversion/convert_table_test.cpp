@@ -38,10 +38,12 @@ class ConvertTableTest : public testing::Test {
   void SetSource(const std::string& bytes) { source = folder.Write("points.txt", bytes); }
 
   Shown Run(std::deque<Answer> answers = {}) {
-    ScriptedBoxes boxes(std::move(answers));
-    ConvertTable({source, waypoints, tracks}, boxes);
-    return boxes.shown;
+    last = ScriptedBoxes(std::move(answers));
+    ConvertTable({source, waypoints, tracks}, last);
+    return last.shown;
   }
+
+  ScriptedBoxes last;
 
   TempFolder folder;
   std::string source = folder.Path("points.txt");
@@ -82,15 +84,65 @@ TEST_F(ConvertTableTest, CreatesOnlyTheNeededOutput) {
   EXPECT_EQ(ReadFile(tracks), TrackHeaderFor(1) + "1.000000,2.000000,0,-777,,,\r\n");
 }
 
-TEST_F(ConvertTableTest, WarnsWhenNoPointIsWritten) {
+// A run that would write no point line asks nothing and touches nothing, and
+// an output no line converts for is left alone.
+TEST_F(ConvertTableTest, TouchesOnlyOutputsThatReceivePoints) {
   const std::string noPoints = "warning: " + NoPointsText(source);
   SetSource("only\tfour\tcells\there\r\n");
   EXPECT_EQ(Run(), Shown{noPoints});
   EXPECT_FALSE(std::filesystem::exists(waypoints) || std::filesystem::exists(tracks));
 
-  SetSource("Name\tLat\tMin\tLon\tMin\r\n");
-  EXPECT_EQ(Run(), Shown{noPoints});
-  EXPECT_EQ(ReadFile(tracks), TrackHeaderFor(1));
+  folder.Write("points.wpt", "old waypoints");
+  folder.Write("points.plt", "old tracks");
+  SetSource("Name\tLat\tMin\tLon\tMin\tAlt\tText\tPT\r\nA\t53\t12,1\t50\t1\r\n");
+  EXPECT_EQ(Run({Answer::kYes, Answer::kYes}), Shown{noPoints});
+  EXPECT_EQ(ReadFile(waypoints), "old waypoints");
+  EXPECT_EQ(ReadFile(tracks), "old tracks");
+
+  // Only the track line converts: the waypoint file is not asked about.
+  SetSource("W\t53\t61\t50\t1\t\t\tP\r\nT\t53\t1\t50\t1\r\n");
+  EXPECT_EQ(Run({Answer::kYes}), (Shown{"question: " + AlreadyExistsText(tracks), kReady}));
+  EXPECT_EQ(ReadFile(waypoints), "old waypoints");
+  EXPECT_EQ(ReadFile(tracks), TrackHeaderFor(1) + "53.016667,50.016667,0,-777,,,\r\n");
+}
+
+TEST_F(ConvertTableTest, ReportsSkippedLinesButNotAHeading) {
+  std::string table = "Name\tLat\tMin\tLon\tMin\r\n";
+  table += "A\t53\t61.5\t50\t1\r\n";                               // 2: minutes out of range
+  table += "incomplete\r\n";                                       // 3: not complete, not reported
+  table += "B\tN53\t1\t50\t1\r\n";                                 // 4: degrees not a number
+  table += "C\t53\t1\t50\t1,5\r\n";                                // 5: separator of another locale
+  table += "D\t53\t1\t50\t1\r\n";                                  // 6: converts
+  for (int i = 0; i < 25; ++i) table += "E\t53\tx\t50\t1\tP\r\n";  // 7 to 31
+  SetSource(table);
+  EXPECT_EQ(Run(), Shown{kReady});
+  const RunSummary& summary = last.summary;
+  EXPECT_EQ(summary.skippedLines, 28);
+  EXPECT_EQ(summary.tracksWritten, 1);
+  EXPECT_EQ(summary.waypointsWritten, 0);
+  ASSERT_EQ(summary.firstSkipped.size(), kListedSkippedLines);
+  const auto& first = summary.firstSkipped;
+  EXPECT_EQ(first[0].lineNumber, 2);
+  EXPECT_EQ(first[0].cell, kLatMinutes);
+  EXPECT_EQ(first[0].why, Rejection::kOutOfRange);
+  EXPECT_EQ(first[0].text, "61.5");
+  EXPECT_EQ(first[1].lineNumber, 4);
+  EXPECT_EQ(first[1].cell, kLatDegrees);
+  EXPECT_EQ(first[1].why, Rejection::kNotANumber);
+  EXPECT_EQ(first[2].lineNumber, 5);
+  EXPECT_EQ(first[2].cell, kLonMinutes);
+  EXPECT_EQ(first[19].lineNumber, 23);
+  EXPECT_EQ(SkippedLinesNote(summary),
+            "Пропущены строки: 2, 4, 5, 7, 8, 9, 10, 11, 12, 13 и ещё 18 — числа в них не "
+            "читаются.");
+
+  // A first line with digits in its coordinates is a point, not a heading.
+  SetSource("A1\t53\tN\t50\t1\r\nD\t53\t1\t50\t1\r\n");
+  Run({Answer::kYes});
+  EXPECT_EQ(SkippedLinesNote(last.summary), "Пропущены строки: 1 — числа в них не читаются.");
+  SetSource("D\t53\t1\t50\t1\r\n");
+  Run({Answer::kYes});
+  EXPECT_EQ(SkippedLinesNote(last.summary), "");
 }
 
 TEST_F(ConvertTableTest, WarnsWhenTheSourceCannotBeOpened) {
@@ -115,10 +167,14 @@ TEST_F(ConvertTableTest, AsksAllQuestionsBeforeCreatingAnything) {
   EXPECT_EQ(Run({Answer::kNo}), Shown{questions[0]});
   EXPECT_EQ(ReadFile(waypoints), "old waypoints");
 
-  // Closing the box without an answer replaces the file like yes does.
+  // A box closed without an answer is no consent either.
+  EXPECT_EQ(Run({Answer::kYes, Answer::kClosed}), questions);
+  EXPECT_EQ(ReadFile(waypoints), "old waypoints");
+  EXPECT_EQ(ReadFile(tracks), "old tracks");
+
   Shown expected = questions;
   expected.push_back(kReady);
-  EXPECT_EQ(Run({Answer::kClosed, Answer::kYes}), expected);
+  EXPECT_EQ(Run({Answer::kYes, Answer::kYes}), expected);
   EXPECT_TRUE(ReadFile(waypoints).starts_with(kWaypointHeader));
   EXPECT_TRUE(ReadFile(tracks).starts_with(TrackHeaderFor(1)));
 }

@@ -52,14 +52,6 @@ class BetweenPassesTest : public testing::Test {
     ConvertTable({copy, folder.Path("whole.wpt"), folder.Path("whole.plt")}, boxes);
   }
 
-  // The first `count` point lines of the undisturbed waypoint file.
-  std::string WaypointsUpTo(int count) const {
-    std::string whole = ReadFile(folder.Path("whole.wpt"));
-    std::size_t end = WaypointHeader().size();
-    for (int i = 0; i < count; ++i) end = whole.find("\r\n", end) + 2;
-    return whole.substr(0, end);
-  }
-
   SharedFolder folder;
   const std::string table = PointLines(kLines, "PT");
   const std::string source = folder.Write("points.txt", table);
@@ -80,49 +72,64 @@ TEST_F(BetweenPassesTest, DeletedSourceIsStillConvertedWhole) {
   EXPECT_EQ(ReadFile(tracks), ReadFile(folder.Path("whole.plt")));
 }
 
-TEST_F(BetweenPassesTest, SourceTruncatedToNothingEndsWithNoPointsFound) {
-  ChangingBoxes boxes([&] { std::filesystem::resize_file(source, 0); });
-  ConvertTable({source, waypoints, tracks}, boxes);
-  auto expected = question;
-  expected.push_back("warning: В файле " + source + " не найдено ни одной точки!");
-  EXPECT_EQ(boxes.shown, expected);
-  EXPECT_EQ(ReadFile(waypoints), WaypointHeader());
-  EXPECT_EQ(ReadFile(tracks), TrackHeader(kLines));
-}
-
-TEST_F(BetweenPassesTest, SourceTruncatedPartWayWritesWhatIsLeft) {
-  constexpr int kLeft = 40;
-  std::size_t cut = 0;
-  for (int i = 0; i < kLeft; ++i) cut = table.find("\r\n", cut) + 2;
-  ChangingBoxes boxes([&] { std::filesystem::resize_file(source, cut); });
-  ConvertTable({source, waypoints, tracks}, boxes);
-  auto expected = question;
-  expected.push_back("information: " + std::string(kReadyText));
-  EXPECT_EQ(boxes.shown, expected);
-  EXPECT_EQ(ReadFile(waypoints), WaypointsUpTo(kLeft));
-  // The track header keeps the counting pass's number.
-  const std::string plt = ReadFile(tracks);
-  EXPECT_EQ(plt.substr(0, TrackHeader(kLines).size()), TrackHeader(kLines));
-  EXPECT_EQ(std::count(plt.begin(), plt.end(), '\n'), 6 + kLeft);
-}
-
-TEST_F(BetweenPassesTest, GrownTrackLineWithoutATrackFileIsAFileError) {
-  const std::string onlyWaypoints = PointLines(kLines, "P");
-  folder.Write("points.txt", onlyWaypoints);
-  const std::string olderTracks = folder.Write("points.plt", "older track\r\n");
+TEST_F(BetweenPassesTest, SourceReplacedByRenameIsConvertedAsFirstRead) {
+  // Editors save by writing a new file and renaming it over the old one;
+  // the run goes on reading the file it opened.
   ChangingBoxes boxes([&] {
-    std::ofstream(source, std::ios::binary | std::ios::app) << "GROWN\t53\t1\t50\t2\t\t\tT\r\n";
+    folder.Write("saved.txt", PointLines(3, "T"));
+    std::filesystem::rename(folder.Path("saved.txt"), source);
   });
+  ConvertTable({source, waypoints, tracks}, boxes);
+  EXPECT_EQ(boxes.shown.back(), "information: " + std::string(kReadyText));
+  EXPECT_EQ(ReadFile(waypoints), ReadFile(folder.Path("whole.wpt")));
+  EXPECT_EQ(ReadFile(tracks), ReadFile(folder.Path("whole.plt")));
+}
+
+struct ChangeCase {
+  const char* name;
+  std::function<void(const std::string& source)> change;
+};
+
+const ChangeCase kChanges[] = {
+    {"TruncatedToNothing", [](const std::string& s) { std::filesystem::resize_file(s, 0); }},
+    {"TruncatedPartWay",
+     [](const std::string& s) {
+       std::filesystem::resize_file(s, std::filesystem::file_size(s) / 2);
+     }},
+    {"GrownByATrackLine",
+     [](const std::string& s) {
+       std::ofstream(s, std::ios::binary | std::ios::app) << "GROWN\t53\t1\t50\t2\t\t\tT\r\n";
+     }},
+    {"LineEditedInPlace",
+     [](const std::string& s) {
+       std::fstream file(s, std::ios::binary | std::ios::in | std::ios::out);
+       file.seekp(static_cast<std::streamoff>(std::string("WPT0\t53\t").size()));
+       file << "x";
+     }},
+};
+
+class SourceChangedTest : public BetweenPassesTest,
+                          public testing::WithParamInterface<ChangeCase> {};
+
+// A table changed in place under the run would give files that match
+// neither version: the run fails and every older output stays.
+TEST_P(SourceChangedTest, FailsAndKeepsEveryOutput) {
+  const std::string olderTracks = folder.Write("points.plt", "older track\r\n");
+  ChangingBoxes boxes([&] { GetParam().change(source); });
   try {
     ConvertTable({source, waypoints, olderTracks}, boxes);
     ADD_FAILURE() << "the run did not fail";
   } catch (const FileError& error) {
-    EXPECT_EQ(error.code(), file_code::kNotOpen);
-    EXPECT_STREQ(error.what(), "I/O error 103");
+    EXPECT_EQ(error.code(), file_code::kSourceChanged);
+    EXPECT_EQ(error.path(), source);
   }
-  EXPECT_EQ(boxes.shown, question);
+  EXPECT_EQ(ReadFile(waypoints), "older waypoints\r\n");
   EXPECT_EQ(ReadFile(olderTracks), "older track\r\n");
+  EXPECT_FALSE(std::filesystem::exists(waypoints + ".tavrinok-tmp"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, SourceChangedTest, testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavrinok::faults

@@ -1,5 +1,6 @@
-// A disk that fills up under a run: the run ends with "I/O error 112" and
-// the source stays as it was.
+// A disk that fills up under a run: the run ends with "I/O error 112", the
+// source and every older output stay as they were, and no temporary file is
+// left to keep the disk full.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,15 +26,17 @@ TEST_P(DevFullTest, ReportsDiskFull) {
   const std::string table = PointLines(GetParam().lines);
   const std::string source = folder.Write("points.txt", table);
   const bool onWaypoints = GetParam().waypointsOnDevFull;
+  folder.Write(onWaypoints ? "points.plt" : "points.wpt", "older\r\n");
+  const auto before = Snapshot(folder.path());
 
   const ConverterResult run =
       RunConverter({"--yes", source, onWaypoints ? "/dev/full" : folder.Path("points.wpt"),
                     onWaypoints ? folder.Path("points.plt") : "/dev/full"});
 
   EXPECT_EQ(run.exitStatus, 3);
-  EXPECT_EQ(run.err, "I/O error 112\n");
+  EXPECT_EQ(run.err, "/dev/full: I/O error 112 (нет места на устройстве)\n");
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(ReadFile(source), table);
+  EXPECT_EQ(Snapshot(folder.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DevFullTest,
@@ -86,22 +89,22 @@ class SmallFilesystemTest : public testing::Test {
   const std::string kept = folder.MakeFolder("kept");
 };
 
-TEST_F(SmallFilesystemTest, FillsUpMidRun) {
-  const ConverterResult run = ConvertOnto("size=64k", "");
+TEST_F(SmallFilesystemTest, FillsUpMidRunAndKeepsTheOlderFile) {
+  const ConverterResult run = ConvertOnto("size=64k", "older waypoints\r\n");
   EXPECT_EQ(run.exitStatus, 3);
-  EXPECT_EQ(run.err, "I/O error 112\n");
+  EXPECT_EQ(run.err, mount + "/points.wpt: I/O error 112 (нет места на устройстве)\n");
   EXPECT_EQ(ReadFile(source), table);
-  // The disk filled while the waypoints were being written, not before.
-  EXPECT_GT(std::filesystem::file_size(kept + "/points.wpt"), 0u);
+  EXPECT_EQ(Snapshot(kept),
+            (std::map<std::string, std::string>{{"points.wpt", "older waypoints\r\n mode 420"}}));
 }
 
 TEST_F(SmallFilesystemTest, NoRoomForTheTrackFileKeepsTheOlderWaypointFile) {
-  // Room for the tmpfs root and one file: the older waypoint file.
-  const ConverterResult run = ConvertOnto("size=64k,nr_inodes=2", "older waypoints\r\n");
+  // Room for the tmpfs root, the older waypoint file and its replacement.
+  const ConverterResult run = ConvertOnto("size=64k,nr_inodes=3", "older waypoints\r\n");
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err, CannotOpen(mount + "/points.plt"));
-  EXPECT_EQ(ReadFile(kept + "/points.wpt"), "older waypoints\r\n");
-  EXPECT_FALSE(std::filesystem::exists(kept + "/points.plt"));
+  EXPECT_EQ(Snapshot(kept),
+            (std::map<std::string, std::string>{{"points.wpt", "older waypoints\r\n mode 420"}}));
   EXPECT_EQ(ReadFile(source), table);
 }
 

@@ -70,7 +70,8 @@ TEST_P(SecondCopyTest, IsRefusedWhileTheFirstWrites) {
       target == Target::kTracks ? taken : folder->Path(name + "-second.plt");
 
   Child first(ConverterCommand({"--yes", source, wpt, plt}));
-  ASSERT_TRUE(WaitUntilWriting(wpt)) << "the first copy never started writing";
+  // The first copy writes its replacement of the waypoint file beside it.
+  ASSERT_TRUE(WaitUntilWriting(wpt + ".tavrinok-tmp")) << "the first copy never started writing";
   ASSERT_TRUE(first.Pause()) << "the first copy ended before it could be stopped";
   const ConverterResult second = RunConverter({"--yes", secondSource, secondWpt, secondPlt});
   first.Resume();
@@ -79,7 +80,7 @@ TEST_P(SecondCopyTest, IsRefusedWhileTheFirstWrites) {
   // Refused at the creation (the warning) or, failing that, as a sharing
   // violation; never a second writer.
   if (second.exitStatus == 3) {
-    EXPECT_EQ(second.err, "I/O error 32\n");
+    EXPECT_EQ(second.err, taken + ": I/O error 32 (файл занят другой копией программы)\n");
   } else {
     EXPECT_EQ(second.exitStatus, 1);
     EXPECT_EQ(second.err, CannotOpen(taken));

@@ -25,7 +25,10 @@ class ScriptedBoxes final : public MessageBoxes {
     return answer;
   }
 
+  void Finished(const RunSummary& summary) override { this->summary = summary; }
+
   std::vector<std::string> shown;
+  RunSummary summary;
 
  private:
   std::deque<Answer> answers_;

@@ -1,0 +1,13 @@
+// A file error as the converter reports it: the file, the program's text
+// and the reason in words, e.g. "a.wpt: I/O error 112 (нет места на устройстве)".
+#pragma once
+
+#include <string>
+
+#include "conversion/file_layer.h"
+
+namespace tavrinok::cli {
+
+std::string DescribeFileError(const FileError& error);
+
+}  // namespace tavrinok::cli
