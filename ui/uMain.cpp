@@ -47,7 +47,8 @@ class ClickLabel final : public QLabel {
 };
 
 // The busy pointer while the conversion works, the normal one while it
-// waits for an answer in one of its boxes.
+// waits for an answer in one of its boxes. The closing message names the
+// lines that were skipped, so that no point goes missing unnoticed.
 class BusyBoxes final : public MessageBoxes {
  public:
   explicit BusyBoxes(MessageBoxes& boxes) : boxes_(boxes) {
@@ -65,8 +66,9 @@ class BusyBoxes final : public MessageBoxes {
   }
   void Information(const std::string& text) override {
     Idle idle;
-    boxes_.Information(text);
+    boxes_.Information(note_.empty() ? text : text + "\n\n" + note_);
   }
+  void Finished(const RunSummary& summary) override { note_ = SkippedLinesNote(summary); }
 
  private:
   struct Idle {
@@ -75,6 +77,7 @@ class BusyBoxes final : public MessageBoxes {
   };
 
   MessageBoxes& boxes_;
+  std::string note_;
 };
 
 QFont Bold(QFont font) {

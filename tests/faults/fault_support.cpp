@@ -96,6 +96,8 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
       entries[name] = "link to " + fs::read_symlink(entry.path()).string();
     else if (entry.is_directory())
       entries[name] = "folder" + mode;
+    else if (!entry.is_regular_file())
+      entries[name] = "special" + mode;  // reading a FIFO would wait for a writer
     else
       entries[name] = ReadFile(entry.path()) + mode;
   }
@@ -158,6 +160,10 @@ void Child::Resume() {
   kill(pid_, SIGCONT);
 }
 
+void Child::Signal(int signal) {
+  kill(pid_, signal);
+}
+
 ConverterResult Child::Wait() {
   ConverterResult result;
   int status = exited_;
@@ -165,6 +171,7 @@ ConverterResult Child::Wait() {
   }
   pid_ = -1;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.out = ReadFile(logs_ + "/out");
   result.err = ReadFile(logs_ + "/err");
   return result;

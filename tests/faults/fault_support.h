@@ -47,7 +47,8 @@ enum class As { kCaller, kUnprivileged };
 bool CanRunUnprivileged();
 
 struct ConverterResult {
-  int exitStatus = -1;
+  int exitStatus = -1;  // -1 when a signal ended the program
+  int signal = 0;
   std::string out;
   std::string err;
 };
@@ -63,6 +64,7 @@ class Child {
   // SIGSTOP and SIGCONT; Pause is false when the child had already ended.
   bool Pause();
   void Resume();
+  void Signal(int signal);
 
  private:
   std::string logs_;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -58,6 +59,21 @@ const SettingsCase kCases[] = {
      file_code::kSharingViolation},
     {"SaveOntoAFullDisk", As::kCaller, [](const SharedFolder&) { return std::string("/dev/full"); },
      true, file_code::kDiskFull},
+    // None of these may block or read without end.
+    {"LoadFromAFifo", As::kCaller,
+     [](const SharedFolder& f) {
+       mkfifo(f.Path("tavrinok.ini").c_str(), 0644);
+       return f.Path("tavrinok.ini");
+     },
+     false, file_code::kAccessDenied},
+    {"LoadFromADevice", As::kCaller, [](const SharedFolder&) { return std::string("/dev/zero"); },
+     false, file_code::kAccessDenied},
+    {"SaveThroughADanglingLink", As::kCaller,
+     [](const SharedFolder& f) {
+       symlink("nowhere/tavrinok.ini", f.Path("tavrinok.ini").c_str());
+       return f.Path("tavrinok.ini");
+     },
+     true, file_code::kInvalidName},
 };
 
 class SettingsFaultTest : public testing::TestWithParam<SettingsCase> {};

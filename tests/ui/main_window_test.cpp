@@ -40,6 +40,7 @@ class MainWindowTest : public QObject {
   void label4Click_data();
   void label4Click();
   void convertButtonRunsTheTable();
+  void convertButtonNamesTheSkippedLines();
   void errorsLeavingAHandlerAreReported();
   void settingsFillTheWindow();
   void unreadableSettingsAreReportedAndTheWindowStillOpens();
@@ -322,6 +323,21 @@ void MainWindowTest::convertButtonRunsTheTable() {
   QVERIFY(!QApplication::overrideCursor());
   QVERIFY(ReadFile(waypoints).contains("\r\n1,WPT1, 53.202050,50.418717,0,0,0,3,0,65535,Lake"));
   QVERIFY(ReadFile(tracks).endsWith("\r\n1\r\n53.202050,50.418717,0,328,,,\r\n"));
+}
+
+void MainWindowTest::convertButtonNamesTheSkippedLines() {
+  const QString source = Path(QStringLiteral("t.txt"));
+  WriteFile(source, "Name\tLat\tMin\tLon\tMin\r\nBAD\t53\t61\t50\t1\r\nT\t53\t1\t50\t1\r\n");
+  window_->Edit1->setText(source);
+  window_->Edit3->setText(Path(QStringLiteral("t.plt")));
+
+  QTest::mouseClick(window_->Button1, Qt::LeftButton);
+
+  const auto& calls = fakes_->messages.calls;
+  QCOMPARE(calls.size(), std::size_t{1});
+  QCOMPARE(calls[0].kind, std::string("information"));
+  QCOMPARE(calls[0].text,
+           std::string(kReadyText) + "\n\nПропущены строки: 2 — числа в них не читаются.");
 }
 
 void MainWindowTest::errorsLeavingAHandlerAreReported() {

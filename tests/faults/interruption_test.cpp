@@ -1,0 +1,139 @@
+// Runs over existing outputs that end before their time: killed by a signal
+// at random points, stopped by a file size limit, or crashing just before an
+// output is put in place. The older outputs must stay byte for byte, and
+// only a crash may leave a temporary file, under a name a user recognises.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "fault_support.h"
+
+namespace tavrinok::faults {
+namespace {
+
+constexpr int kLines = 2'000'000;
+constexpr int kPointsPerSignal = 2;
+const std::string kOlderWaypoints = "older waypoints\r\n";
+const std::string kOlderTracks = "older tracks\r\n";
+
+class InterruptionTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new SharedFolder;
+    folder->Write("points.txt", PointLines(kLines));
+    const auto start = std::chrono::steady_clock::now();
+    const ConverterResult whole = RunConverter(
+        {folder->Path("points.txt"), folder->Path("whole.wpt"), folder->Path("whole.plt")});
+    runTime = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+    wholeWaypoints = new std::string(ReadFile(folder->Path("whole.wpt")));
+    wholeTracks = new std::string(ReadFile(folder->Path("whole.plt")));
+  }
+  static void TearDownTestSuite() {
+    delete folder;
+    delete wholeWaypoints;
+    delete wholeTracks;
+  }
+
+  void SetUp() override {
+    std::filesystem::create_directory(folder->Path("out"));
+    folder->Write("out/points.wpt", kOlderWaypoints);
+    folder->Write("out/points.plt", kOlderTracks);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder->Path("out")); }
+
+  std::vector<std::string> Arguments() const {
+    return {"--yes", folder->Path("points.txt"), folder->Path("out/points.wpt"),
+            folder->Path("out/points.plt")};
+  }
+
+  // Either the run got to the end and both outputs are new, or both are old.
+  static void ExpectWholeOrOlder(const ConverterResult& run) {
+    const std::string wpt = ReadFile(folder->Path("out/points.wpt"));
+    const std::string plt = ReadFile(folder->Path("out/points.plt"));
+    if (run.exitStatus == 0) {
+      EXPECT_TRUE(wpt == *wholeWaypoints && plt == *wholeTracks) << "a finished run wrote less";
+    } else {
+      EXPECT_EQ(wpt, kOlderWaypoints);
+      EXPECT_EQ(plt, kOlderTracks);
+    }
+  }
+
+  static std::vector<std::string> Entries(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static SharedFolder* folder;
+  static std::chrono::steady_clock::duration runTime;
+  static std::string* wholeWaypoints;
+  static std::string* wholeTracks;
+};
+SharedFolder* InterruptionTest::folder = nullptr;
+std::chrono::steady_clock::duration InterruptionTest::runTime{};
+std::string* InterruptionTest::wholeWaypoints = nullptr;
+std::string* InterruptionTest::wholeTracks = nullptr;
+
+const std::vector<std::string> kOnlyTheOutputs = {"points.plt", "points.wpt"};
+
+TEST_F(InterruptionTest, SignalsAtRandomPointsLeaveTheOlderOutputs) {
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> when(0.0, 1.0);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) {
+    for (int point = 0; point < kPointsPerSignal; ++point) {
+      SetUp();
+      const auto delay =
+          std::chrono::duration_cast<std::chrono::microseconds>(runTime * when(random));
+      Child run(ConverterCommand(Arguments()));
+      std::this_thread::sleep_for(delay);
+      run.Signal(signal);
+      const ConverterResult result = run.Wait();
+      SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(delay.count()) +
+                   " us, seed " + std::to_string(seed));
+      EXPECT_TRUE(result.exitStatus == 0 || result.signal == signal) << result.err;
+      ExpectWholeOrOlder(result);
+      EXPECT_EQ(Entries(folder->Path("out")), kOnlyTheOutputs);
+      TearDown();
+    }
+  }
+}
+
+TEST_F(InterruptionTest, AFileSizeLimitLeavesTheOlderOutputs) {
+  std::vector<std::string> command = {"sh", "-c", "ulimit -f 2048 && exec \"$@\"", "sh"};
+  for (std::string& part : ConverterCommand(Arguments())) command.push_back(std::move(part));
+  const ConverterResult result = Child(command).Wait();
+  EXPECT_EQ(result.signal, SIGXFSZ);
+  ExpectWholeOrOlder(result);
+  EXPECT_EQ(Entries(folder->Path("out")), kOnlyTheOutputs);
+}
+
+TEST_F(InterruptionTest, ACrashBeforeReplacingLeavesARecognisableTemporaryFile) {
+  std::vector<std::string> command = {
+      "sh", "-c",
+      "LD_PRELOAD=\"$0\" ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" exec \"$@\"",
+      CRASH_BEFORE_RENAME};
+  for (std::string& part : ConverterCommand(Arguments())) command.push_back(std::move(part));
+  const ConverterResult crashed = Child(command).Wait();
+  EXPECT_EQ(crashed.signal, SIGKILL);
+  ExpectWholeOrOlder(crashed);
+  const std::vector<std::string> left = {"points.plt", "points.plt.tavrinok-tmp", "points.wpt",
+                                         "points.wpt.tavrinok-tmp"};
+  EXPECT_EQ(Entries(folder->Path("out")), left);
+
+  // The next run takes the leftovers over and finishes.
+  const ConverterResult next = RunConverter(Arguments());
+  EXPECT_EQ(next.exitStatus, 0) << next.err;
+  ExpectWholeOrOlder(next);
+  EXPECT_EQ(Entries(folder->Path("out")), kOnlyTheOutputs);
+}
+
+}  // namespace
+}  // namespace tavrinok::faults
