@@ -44,11 +44,12 @@ struct Counts {
 };
 
 // What the first pass learns: the design's counts of complete lines (the
-// track header's number) and how many lines each output will receive.
+// track header's number) and whether each output will receive a line.
 struct Survey {
   Counts complete;
-  Counts converting;
-  RunSummary summary;
+  bool anyWaypoint = false;
+  bool anyTrack = false;
+  RunSummary summary;  // whole only when no line converts
 };
 
 // A spreadsheet's heading row: no digit in any coordinate cell.
@@ -60,34 +61,49 @@ bool IsHeading(const SourceRecord& record) {
   return true;
 }
 
-void NoteSkipped(std::int64_t lineNumber, const SourceRecord& record,
-                 const ConvertedRecord& converted, RunSummary& summary) {
-  ++summary.skippedLines;
-  if (summary.firstSkipped.size() == kListedSkippedLines) return;
-  const std::string_view cell = record[converted.rejectedCell];
-  summary.firstSkipped.push_back({lineNumber, converted.rejectedCell, converted.why,
-                                  std::string(cell.substr(0, kShownCellBytes))});
-}
+// Notes the complete lines that convert to nothing, but for a heading.
+class SkipCounter {
+ public:
+  void Rejected(std::int64_t lineNumber, const SourceRecord& record,
+                const ConvertedRecord& converted, RunSummary& summary) {
+    if (IsFirstComplete(lineNumber) && IsHeading(record)) return;
+    ++summary.skippedLines;
+    if (summary.firstSkipped.size() == kListedSkippedLines) return;
+    const std::string_view cell = record[converted.rejectedCell];
+    summary.firstSkipped.push_back({lineNumber, converted.rejectedCell, converted.why,
+                                    std::string(cell.substr(0, kShownCellBytes))});
+  }
+  void Complete(std::int64_t lineNumber) {
+    if (firstComplete_ == 0) firstComplete_ = lineNumber;
+  }
+
+ private:
+  bool IsFirstComplete(std::int64_t lineNumber) const { return lineNumber == firstComplete_; }
+  std::int64_t firstComplete_ = 0;
+};
 
 Survey SurveyTable(ByteSource& source) {
   Survey survey;
   LineReader reader(source);
   std::string_view line;
   ConvertedRecord converted;
-  bool firstComplete = true;
+  SkipCounter skips;
   for (std::int64_t lineNumber = 1; reader.ReadLine(line); ++lineNumber) {
     const SourceRecord record = SplitLine(line);
     if (!IsComplete(record)) continue;
+    skips.Complete(lineNumber);
     const PointKind kind = Classify(record);
     survey.complete.waypoints += kind.waypoint;
     survey.complete.tracks += kind.track;
+    // Numbers are read only until each kind has shown one line that
+    // converts; the writing pass reads them all anyway.
+    if (!(kind.waypoint && !survey.anyWaypoint) && !(kind.track && !survey.anyTrack)) continue;
     ConvertRecord(record, 0, {}, converted);
-    const bool heading = std::exchange(firstComplete, false) && IsHeading(record);
-    if (!converted.rejected) {
-      survey.converting.waypoints += kind.waypoint;
-      survey.converting.tracks += kind.track;
-    } else if (!heading) {
-      NoteSkipped(lineNumber, record, converted, survey.summary);
+    if (converted.rejected) {
+      skips.Rejected(lineNumber, record, converted, survey.summary);
+    } else {
+      survey.anyWaypoint |= kind.waypoint;
+      survey.anyTrack |= kind.track;
     }
   }
   return survey;
@@ -99,15 +115,15 @@ class Run {
 
   void Execute(const ConversionOptions& options) {
     if (!OpenSource(options)) return;
-    Survey survey = SurveyTable(*source_);
-    if (survey.converting == Counts{}) {
+    const Survey survey = SurveyTable(*source_);
+    if (!survey.anyWaypoint && !survey.anyTrack) {
       // Nothing would be written: nothing is asked, created or replaced.
       boxes_.Finished(survey.summary);
       boxes_.Warning(NoPointsText(paths_.source));
       return;
     }
-    const bool needWaypoints = survey.converting.waypoints > 0;
-    const bool needTracks = survey.converting.tracks > 0;
+    const bool needWaypoints = survey.anyWaypoint;
+    const bool needTracks = survey.anyTrack;
     if (needWaypoints && !MayReplace(paths_.waypoints)) return;
     if (needTracks && !MayReplace(paths_.tracks)) return;
     if (!OpenOutputs(needWaypoints, needTracks)) return;
@@ -115,10 +131,12 @@ class Run {
     if (waypoints_) waypoints_->Write(WaypointHeader());
     if (tracks_) tracks_->Write(TrackHeader(survey.complete.tracks));
     source_->Rewind();
-    const Survey written = WritePoints();
+    RunSummary summary;
+    const Counts complete = WritePoints(summary);
     // A table changed under the run would give files that match neither
-    // version of it; the old outputs stay.
-    if (!(written.complete == survey.complete && written.converting == survey.converting))
+    // version of it, or hold no point at all; the old outputs stay.
+    if (complete != survey.complete || (waypoints_ && summary.waypointsWritten == 0) ||
+        (tracks_ && summary.tracksWritten == 0))
       throw FileError(file_code::kSourceChanged, paths_.source);
     if (waypoints_) waypoints_->Finish();
     if (tracks_) tracks_->Finish();
@@ -126,9 +144,7 @@ class Run {
     if (tracks_) tracks_->Commit();
     source_->Close();
 
-    survey.summary.waypointsWritten = survey.converting.waypoints;
-    survey.summary.tracksWritten = survey.converting.tracks;
-    boxes_.Finished(survey.summary);
+    boxes_.Finished(summary);
     boxes_.Information(kReadyText);
   }
 
@@ -180,32 +196,37 @@ class Run {
     return true;
   }
 
-  // The second pass, counted as the first one was so that the two can be
-  // compared.
-  Survey WritePoints() {
-    Survey written;
+  // The second pass; its count of complete lines is compared with the
+  // first one's.
+  Counts WritePoints(RunSummary& summary) {
+    Counts complete;
     LineReader reader(*source_);
     std::string_view line;
     ConvertedRecord converted;
+    SkipCounter skips;
     std::int64_t waypointNumber = 0;
-    while (reader.ReadLine(line)) {
+    for (std::int64_t lineNumber = 1; reader.ReadLine(line); ++lineNumber) {
       const SourceRecord record = SplitLine(line);
       if (!IsComplete(record)) continue;
+      skips.Complete(lineNumber);
       const PointKind kind = Classify(record);
-      written.complete.waypoints += kind.waypoint;
-      written.complete.tracks += kind.track;
+      complete.waypoints += kind.waypoint;
+      complete.tracks += kind.track;
       if (kind.waypoint) ++waypointNumber;
       ConvertRecord(record, waypointNumber,
                     {kind.waypoint && waypoints_ != nullptr, kind.track && tracks_ != nullptr},
                     converted);
-      if (converted.rejected) continue;
+      if (converted.rejected) {
+        skips.Rejected(lineNumber, record, converted, summary);
+        continue;
+      }
       // Lines for an output the run did not open mean the table changed.
       if (kind.waypoint) Output(waypoints_).Write(converted.waypointLine);
       if (kind.track) Output(tracks_).Write(converted.trackLine);
-      written.converting.waypoints += kind.waypoint;
-      written.converting.tracks += kind.track;
+      summary.waypointsWritten += kind.waypoint;
+      summary.tracksWritten += kind.track;
     }
-    return written;
+    return complete;
   }
 
   OutputFile& Output(const std::unique_ptr<OutputFile>& file) const {

@@ -2,6 +2,10 @@
 
 #include "conversion/byte_scan.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tavrinok {
 namespace {
 
@@ -12,6 +16,17 @@ constexpr char kEndOfText = '\x1A';
 
 const char* FindLineEnd(const char* p, const char* stop) {
   return p + FindAny<kCarriageReturn, kLineFeed, kEndOfText>(p, static_cast<std::size_t>(stop - p));
+}
+
+// The pieces of a huge line stay resident in the heap once freed, on top of
+// the line and the record lines built from it; hand them back.
+void ReleaseFreedMemory(std::size_t freed) {
+#ifdef __GLIBC__
+  constexpr std::size_t kWorthReleasing = 16 << 20;
+  if (freed >= kWorthReleasing) malloc_trim(0);
+#else
+  (void)freed;
+#endif
 }
 
 }  // namespace
@@ -46,6 +61,7 @@ std::string_view LineReader::Assemble(std::string_view tail) {
   for (const std::string& piece : spilled_) pieced_ += piece;
   pieced_ += tail;
   spilled_.clear();
+  ReleaseFreedMemory(total);
   return pieced_;
 }
 

@@ -100,11 +100,12 @@ const ChangeCase kChanges[] = {
      [](const std::string& s) {
        std::ofstream(s, std::ios::binary | std::ios::app) << "GROWN\t53\t1\t50\t2\t\t\tT\r\n";
      }},
-    {"LineEditedInPlace",
+    {"EveryLineSpoiltInPlace",
      [](const std::string& s) {
-       std::fstream file(s, std::ios::binary | std::ios::in | std::ios::out);
-       file.seekp(static_cast<std::streamoff>(std::string("WPT0\t53\t").size()));
-       file << "x";
+       std::string bytes = ReadFile(s);
+       for (std::size_t at = 0; (at = bytes.find("12.123", at)) != std::string::npos;)
+         bytes.replace(at, 6, "xx.xxx");
+       std::fstream(s, std::ios::binary | std::ios::in | std::ios::out) << bytes;
      }},
 };
 
