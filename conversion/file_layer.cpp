@@ -231,12 +231,12 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
   }
 }
 
-OutputFile::OutputFile(const std::string& path) : path_(path) {
+OutputFile::OutputFile(const std::string& path, Streams streams) : path_(path) {
   if (path.empty()) throw FileError(file_code::kNotFound, path);
   struct stat info;
   if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     // A disk device or a folder is never a waypoint file.
-    if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode))
+    if ((!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) || streams == Streams::kRefused)
       throw FileError(file_code::kAccessDenied, path);
     OpenDirect();
   } else {

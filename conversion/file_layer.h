@@ -110,7 +110,9 @@ class InputFile final : public ByteSource {
 // program can neither write the file nor read it as a source.
 class OutputFile {
  public:
-  explicit OutputFile(const std::string& path);
+  // Files that must survive as files (the settings) refuse devices and pipes.
+  enum class Streams { kWrittenDirectly, kRefused };
+  explicit OutputFile(const std::string& path, Streams streams = Streams::kWrittenDirectly);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

@@ -59,7 +59,8 @@ LoadedSettings LoadSettings(const std::string& iniFileName) {
 }
 
 void SaveSettings(const std::string& iniFileName, const SavedPaths& paths) {
-  OutputFile file(iniFileName);
+  // Only ever a file: a FIFO or a device would block or swallow the paths.
+  OutputFile file(iniFileName, OutputFile::Streams::kRefused);
   file.Write("Tavrinok initialisation file\r\n\r\n");
   file.Write("IN = " + paths.source + "\r\n");
   file.Write("OUTPOINTS = " + paths.waypoints + "\r\n");

@@ -57,8 +57,6 @@ const SettingsCase kCases[] = {
     {"SaveWhileAnotherWrites", As::kCaller,
      [](const SharedFolder& f) { return f.Write("tavrinok.ini", kOlder); }, true,
      file_code::kSharingViolation},
-    {"SaveOntoAFullDisk", As::kCaller, [](const SharedFolder&) { return std::string("/dev/full"); },
-     true, file_code::kDiskFull},
     // None of these may block or read without end.
     {"LoadFromAFifo", As::kCaller,
      [](const SharedFolder& f) {
@@ -68,6 +66,8 @@ const SettingsCase kCases[] = {
      false, file_code::kAccessDenied},
     {"LoadFromADevice", As::kCaller, [](const SharedFolder&) { return std::string("/dev/zero"); },
      false, file_code::kAccessDenied},
+    {"SaveOntoADevice", As::kCaller, [](const SharedFolder&) { return std::string("/dev/full"); },
+     true, file_code::kAccessDenied},
     {"SaveThroughADanglingLink", As::kCaller,
      [](const SharedFolder& f) {
        symlink("nowhere/tavrinok.ini", f.Path("tavrinok.ini").c_str());
