@@ -54,7 +54,9 @@ class YesBoxes final : public MessageBoxes {
   void Warning(const std::string& text) override { texts.push_back(text); }
   Answer Confirmation(const std::string&) override { return Answer::kYes; }
   void Information(const std::string& text) override { texts.push_back(text); }
+  void Finished(const RunSummary& summary) override { this->summary = summary; }
   std::vector<std::string> texts;
+  RunSummary summary;
 };
 
 // A folder in memory, one per process, so that parallel jobs do not meet.
@@ -174,12 +176,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail(std::string("file error: ") + error.what());
   }
 
+  // An output is made exactly when some line converts for it, and holds
+  // every line the run says it wrote.
   const TableCounts counts = CountTable(table);
-  if (fs::exists(waypoints) != (counts.waypoints > 0)) Fail("waypoint file made or not as counted");
-  if (fs::exists(track) != (counts.tracks > 0)) Fail("track file made or not as counted");
+  const RunSummary& summary = boxes.summary;
+  if (fs::exists(waypoints) != (summary.waypointsWritten > 0)) Fail("waypoint file made or not");
+  if (fs::exists(track) != (summary.tracksWritten > 0)) Fail("track file made or not");
+  if (summary.waypointsWritten > counts.waypoints || summary.tracksWritten > counts.tracks)
+    Fail("more points written than counted");
   std::size_t written = 0;
-  if (counts.waypoints > 0) written += CheckWaypoints(ReadWhole(waypoints), counts);
-  if (counts.tracks > 0) written += CheckTrack(ReadWhole(track), counts);
+  if (fs::exists(waypoints)) {
+    const std::size_t lines = CheckWaypoints(ReadWhole(waypoints), counts);
+    if (static_cast<long long>(lines) != summary.waypointsWritten) Fail("waypoints miscounted");
+    written += lines;
+  }
+  if (fs::exists(track)) {
+    const std::size_t lines = CheckTrack(ReadWhole(track), counts);
+    if (static_cast<long long>(lines) != summary.tracksWritten) Fail("track points miscounted");
+    written += lines;
+  }
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".tavrinok-tmp") Fail("temporary file left behind");
 
   // The run ends in the ready message exactly when it wrote some point.
   const std::string ending = written > 0 ? kReadyText : NoPointsText(source);
