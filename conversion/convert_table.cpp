@@ -7,6 +7,7 @@
 #include "conversion/line_reader.h"
 #include "conversion/ozi_format.h"
 #include "conversion/source_record.h"
+#include "conversion/table_encoding.h"
 
 namespace tavrinok {
 
@@ -29,8 +30,9 @@ struct Counts {
   std::int64_t tracks = 0;
 };
 
-Counts CountPoints(ByteSource& source) {
+Counts CountPoints(ByteSource& raw, TableEncoding encoding) {
   Counts counts;
+  DecodingSource source(raw, encoding);
   LineReader reader(source);
   std::string_view line;
   while (reader.ReadLine(line)) {
@@ -45,7 +47,8 @@ Counts CountPoints(ByteSource& source) {
 
 class Run {
  public:
-  Run(const ConversionPaths& paths, MessageBoxes& boxes) : paths_(paths), boxes_(boxes) {}
+  Run(const ConversionPaths& paths, MessageBoxes& boxes, const ConversionOptions& options)
+      : paths_(paths), boxes_(boxes), options_(options) {}
 
   void Execute() {
     try {
@@ -54,7 +57,9 @@ class Run {
       boxes_.Warning(CannotOpenText(paths_.source));
       return;
     }
-    counts_ = CountPoints(*source_);
+    encoding_ = ResolveEncoding(*source_, options_.encoding);
+    source_ = std::make_unique<InputFile>(paths_.source);
+    counts_ = CountPoints(*source_, encoding_);
     source_.reset();
     source_ = std::make_unique<InputFile>(paths_.source);
 
@@ -117,7 +122,8 @@ class Run {
   }
 
   bool WritePoints() {
-    LineReader reader(*source_);
+    DecodingSource decoded(*source_, encoding_);
+    LineReader reader(decoded);
     std::string_view line;
     ConvertedRecord converted;
     std::int64_t waypointNumber = 0;
@@ -148,6 +154,8 @@ class Run {
 
   const ConversionPaths& paths_;
   MessageBoxes& boxes_;
+  const ConversionOptions& options_;
+  TableEncoding encoding_ = TableEncoding::kWindows1251;
   std::unique_ptr<InputFile> source_;
   std::unique_ptr<OutputFile> waypoints_;
   std::unique_ptr<OutputFile> tracks_;
@@ -156,8 +164,9 @@ class Run {
 
 }  // namespace
 
-void ConvertTable(const ConversionPaths& paths, MessageBoxes& boxes) {
-  Run(paths, boxes).Execute();
+void ConvertTable(const ConversionPaths& paths, MessageBoxes& boxes,
+                  const ConversionOptions& options) {
+  Run(paths, boxes, options).Execute();
 }
 
 }  // namespace tavrinok

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "conversion/table_encoding.h"
+
 namespace tavrinok {
 
 enum class Answer { kYes, kNo, kClosed };
@@ -22,9 +24,14 @@ struct ConversionPaths {
   std::string tracks;
 };
 
+struct ConversionOptions {
+  TableEncoding encoding = TableEncoding::kAuto;
+};
+
 // Outcomes with a planned answer end in one of the boxes; file errors the run
 // cannot answer (a failed re-open, read or write) leave it as FileError.
-void ConvertTable(const ConversionPaths& paths, MessageBoxes& boxes);
+void ConvertTable(const ConversionPaths& paths, MessageBoxes& boxes,
+                  const ConversionOptions& options = {});
 
 // The program's texts, UTF-8; PATH bytes are inserted as given.
 std::string CannotOpenText(const std::string& path);
