@@ -1,10 +1,30 @@
 #include "cli/command_line.h"
 
+#include <array>
+#include <utility>
+
 namespace tavrinok::cli {
+namespace {
+
+constexpr std::array<std::pair<const char*, TableEncoding>, 5> kEncodingNames = {{
+    {"auto", TableEncoding::kAuto},
+    {"windows-1251", TableEncoding::kWindows1251},
+    {"utf-8", TableEncoding::kUtf8},
+    {"utf-16le", TableEncoding::kUtf16Le},
+    {"utf-16be", TableEncoding::kUtf16Be},
+}};
+
+std::optional<TableEncoding> EncodingNamed(const std::string& name) {
+  for (const auto& [known, encoding] : kEncodingNames)
+    if (name == known) return encoding;
+  return std::nullopt;
+}
+
+}  // namespace
 
 const char* const kUsageText =
-    "Usage: tavrinok-convert [--yes | --no] [--decimal-separator C] SOURCE WAYPOINT_FILE "
-    "TRACK_FILE\n"
+    "Usage: tavrinok-convert [--yes | --no] [--decimal-separator C] [--encoding E]\n"
+    "                        SOURCE WAYPOINT_FILE TRACK_FILE\n"
     "       tavrinok-convert --help | --version\n"
     "\n"
     "Converts a tab-separated table of points into OziExplorer waypoint (.wpt)\n"
@@ -14,6 +34,10 @@ const char* const kUsageText =
     "  --no                     never replace an existing output file\n"
     "  --decimal-separator C    the byte that separates decimals in the minutes\n"
     "                           (default: the locale's decimal point)\n"
+    "  --encoding E             the source table's encoding: auto (default),\n"
+    "                           windows-1251, utf-8, utf-16le or utf-16be; auto\n"
+    "                           follows a byte-order mark, else takes UTF-8 when\n"
+    "                           the table is valid UTF-8, else Windows-1251\n"
     "\n"
     "Exit status: 0 done, 1 a warning ended the run, 2 a replacement was refused,\n"
     "3 a file error, 64 wrong usage.\n";
@@ -41,6 +65,13 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       if (i + 1 == arguments.size() || arguments[i + 1].size() != 1)
         return UsageError{"--decimal-separator takes exactly one byte"};
       request.decimalSeparator = arguments[++i][0];
+    } else if (argument == "--encoding") {
+      const auto encoding =
+          i + 1 < arguments.size() ? EncodingNamed(arguments[i + 1]) : std::nullopt;
+      if (!encoding)
+        return UsageError{"--encoding takes auto, windows-1251, utf-8, utf-16le or utf-16be"};
+      request.options.encoding = *encoding;
+      ++i;
     } else {
       return UsageError{"unknown option " + argument};
     }

@@ -30,7 +30,7 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
                                                : LocaleDecimalSeparator());
   cli::TerminalBoxes boxes(request.answer, stdin, isatty(STDIN_FILENO) == 1);
   try {
-    ConvertTable(request.paths, boxes);
+    ConvertTable(request.paths, boxes, request.options);
   } catch (const FileError& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return kFileError;
