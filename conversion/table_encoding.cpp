@@ -88,8 +88,7 @@ Decoded DecodeUtf8(const unsigned char* in, std::size_t inSize, char* out, std::
   std::size_t i = 0;
   std::size_t o = 0;
   while (i < inSize && o < outSize) {
-    // ASCII eight bytes at a time: descriptions are mostly spaces and digits
-    // between their letters.
+    // ASCII eight bytes at a time: the number cells and TABs of a line are.
     while (inSize - i >= 8 && outSize - o >= 8 && (Load8(in + i) & kHighBits) == 0) {
       std::memcpy(out + o, in + i, 8);
       i += 8;
