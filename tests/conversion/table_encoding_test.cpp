@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "conversion/line_reader.h"
 #include "test_support.h"
 
 namespace tavrinok {
