@@ -1,6 +1,7 @@
 // tavrinok_bench: speed and peak memory of tavrinok-convert on generated
-// tables, next to gpsbabel on the same points and to two plain reads of the
-// table. Prints a Markdown table and whether each target is met.
+// tables, in Windows-1251 and in UTF-8, next to gpsbabel on the same points and
+// to two plain reads of the table. Prints a Markdown table and whether each
+// target is met.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -71,13 +72,24 @@ std::uint64_t LineCount(const std::string& path) {
       std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
 }
 
+// FNV-1a of a file's bytes, to tell the outputs of two tables apart.
+std::uint64_t FileHash(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::uint64_t hash = 0xCBF29CE484222325u;
+  for (std::istreambuf_iterator<char> c(in), end; c != end; ++c)
+    hash = (hash ^ static_cast<unsigned char>(*c)) * 0x100000001B3u;
+  return hash;
+}
+
 bool GpsbabelAvailable() {
   return RunChild({"gpsbabel", "-V"}).exitStatus == 0;
 }
 
 struct Result {
+  TableText text = TableText::kWindows1251;
   TableSize table;
   ChildRun convert;
+  std::uint64_t outputHash = 0;  // of the waypoint and the track file
   ChildRun floor;
   std::optional<ChildRun> gpsbabel;
 
@@ -96,13 +108,15 @@ ChildRun Convert(const TempFolder& folder, int runs) {
               runs);
 }
 
-Result Measure(std::uint64_t lines, bool withGpsbabel) {
+Result Measure(std::uint64_t lines, TableText text, bool withGpsbabel) {
   const TempFolder folder;
   Result result;
-  result.table = WriteSourceTable(folder / "table.txt", lines);
+  result.text = text;
+  result.table = WriteSourceTable(folder / "table.txt", lines, 0, text);
   // The floor runs first and so also brings the table into the page cache.
   result.floor = Best({TAVRINOK_READ_FLOOR, folder / "table.txt"}, kRuns);
   result.convert = Convert(folder, kRuns);
+  result.outputHash = FileHash(folder / "points.wpt") ^ FileHash(folder / "points.plt");
   if (withGpsbabel) {
     WriteUnicsvTable(folder / "table.tsv", lines);
     // At a million points one run takes half a minute, far above the noise.
@@ -126,13 +140,17 @@ Result MeasureHuge() {
   return result;
 }
 
+const char* TextName(TableText text) {
+  return text == TableText::kUtf8 ? "UTF-8" : "Windows-1251";
+}
+
 void PrintTable(const std::vector<Result>& results) {
   std::printf(
-      "| Lines | Source MB | Time, s | Lines/s | MB/s | Peak memory, MiB | Two reads, s | "
+      "| Table | Lines | Source MB | Time, s | Lines/s | MB/s | Peak memory, MiB | Two reads, s | "
       "× two reads | gpsbabel, s | × faster | gpsbabel memory, MiB | × less memory |\n"
-      "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Result& r : results) {
-    std::printf("| %llu | %.1f | %.3f | %.0f | %.0f | %.1f | %.3f | %.1f |",
+    std::printf("| %s | %llu | %.1f | %.3f | %.0f | %.0f | %.1f | %.3f | %.1f |", TextName(r.text),
                 static_cast<unsigned long long>(r.table.lines), r.table.bytes / 1e6,
                 r.convert.seconds, r.table.lines / r.convert.seconds, r.MegabytesPerSecond(),
                 r.PeakMiB(), r.floor.seconds, r.TimesTheFloor());
@@ -154,18 +172,20 @@ bool CheckTargets(const std::vector<Result>& results) {
   char text[160];
   for (const Result& r : results) {
     const auto lines = static_cast<unsigned long long>(r.table.lines);
-    std::snprintf(text, sizeof text, "%llu lines: %.0f MB/s, at least %.0f", lines,
+    const char* name = TextName(r.text);
+    std::snprintf(text, sizeof text, "%s, %llu lines: %.0f MB/s, at least %.0f", name, lines,
                   r.MegabytesPerSecond(), kMinMegabytesPerSecond);
     all &= Check(r.MegabytesPerSecond() >= kMinMegabytesPerSecond, text);
-    std::snprintf(text, sizeof text, "%llu lines: peak %.1f MiB, under %.0f MiB", lines,
+    std::snprintf(text, sizeof text, "%s, %llu lines: peak %.1f MiB, under %.0f MiB", name, lines,
                   r.PeakMiB(), kMaxPeakMiB);
     all &= Check(r.PeakMiB() < kMaxPeakMiB, text);
-    std::snprintf(text, sizeof text, "%llu lines: %.1f times two plain reads, at most %.0f", lines,
-                  r.TimesTheFloor(), kMaxTimesTheFloor);
+    std::snprintf(text, sizeof text, "%s, %llu lines: %.1f times two plain reads, at most %.0f",
+                  name, lines, r.TimesTheFloor(), kMaxTimesTheFloor);
     all &= Check(r.TimesTheFloor() <= kMaxTimesTheFloor, text);
     if (!r.gpsbabel) continue;
-    std::snprintf(text, sizeof text, "%llu lines: %.0f times faster than gpsbabel, at least %.0f",
-                  lines, r.TimesFaster(), kMinTimesFasterThanGpsbabel);
+    std::snprintf(text, sizeof text,
+                  "%s, %llu lines: %.0f times faster than gpsbabel, at least %.0f", name, lines,
+                  r.TimesFaster(), kMinTimesFasterThanGpsbabel);
     all &= Check(r.TimesFaster() >= kMinTimesFasterThanGpsbabel, text);
   }
   // Streaming: the peak must not grow with the table (within a tenth).
@@ -200,8 +220,14 @@ int Main(int argc, char** argv) {
   if (!withGpsbabel) std::printf("gpsbabel not found: no comparison with it\n");
 
   std::vector<Result> results;
-  for (const std::uint64_t lines : {10'000, 1'000'000})
-    results.push_back(Measure(lines, withGpsbabel));
+  for (const std::uint64_t lines : {10'000, 1'000'000}) {
+    results.push_back(Measure(lines, TableText::kWindows1251, withGpsbabel));
+    // The same points saved as UTF-8 must give the same files; gpsbabel's
+    // figures would repeat those above.
+    results.push_back(Measure(lines, TableText::kUtf8, false));
+    if (results.back().outputHash != results[results.size() - 2].outputHash)
+      throw std::runtime_error("the UTF-8 table gave other files than the Windows-1251 one");
+  }
   if (huge) results.push_back(MeasureHuge());
 
   PrintTable(results);

@@ -9,29 +9,45 @@
 namespace tavrinok::bench {
 namespace {
 
-// Windows-1251 words: Родник, Озеро, Брод, Мельница, Курган, Сторожка,
-// Переправа, Поляна; у дороги, северный берег, старая, за оврагом.
-constexpr std::array<std::string_view, 8> kPlaces = {
-    "\xD0\xEE\xE4\xED\xE8\xEA",
-    "\xCE\xE7\xE5\xF0\xEE",
-    "\xC1\xF0\xEE\xE4",
-    "\xCC\xE5\xEB\xFC\xED\xE8\xF6\xE0",
-    "\xCA\xF3\xF0\xE3\xE0\xED",
-    "\xD1\xF2\xEE\xF0\xEE\xE6\xEA\xE0",
-    "\xCF\xE5\xF0\xE5\xEF\xF0\xE0\xE2\xE0",
-    "\xCF\xEE\xEB\xFF\xED\xE0",
+// The descriptions' words and the heading in one text of the table.
+struct Words {
+  std::array<std::string_view, 8> places;
+  std::array<std::string_view, 4> details;
+  std::string_view heading;
 };
-constexpr std::array<std::string_view, 4> kDetails = {
-    "\xF3\x20\xE4\xEE\xF0\xEE\xE3\xE8",
-    "\xF1\xE5\xE2\xE5\xF0\xED\xFB\xE9\x20\xE1\xE5\xF0\xE5\xE3",
-    "\xF1\xF2\xE0\xF0\xE0\xFF",
-    "\xE7\xE0\x20\xEE\xE2\xF0\xE0\xE3\xEE\xEC",
-};
-// Имя, Широта, Минуты, Долгота, Минуты, Высота, Описание, Тип.
-constexpr std::string_view kHeading =
+
+// Windows-1251: Родник, Озеро, Брод, Мельница, Курган, Сторожка, Переправа,
+// Поляна; у дороги, северный берег, старая, за оврагом; Имя, Широта, Минуты,
+// Долгота, Минуты, Высота, Описание, Тип.
+constexpr Words kWindows1251Words = {
+    {
+        "\xD0\xEE\xE4\xED\xE8\xEA",
+        "\xCE\xE7\xE5\xF0\xEE",
+        "\xC1\xF0\xEE\xE4",
+        "\xCC\xE5\xEB\xFC\xED\xE8\xF6\xE0",
+        "\xCA\xF3\xF0\xE3\xE0\xED",
+        "\xD1\xF2\xEE\xF0\xEE\xE6\xEA\xE0",
+        "\xCF\xE5\xF0\xE5\xEF\xF0\xE0\xE2\xE0",
+        "\xCF\xEE\xEB\xFF\xED\xE0",
+    },
+    {
+        "\xF3\x20\xE4\xEE\xF0\xEE\xE3\xE8",
+        "\xF1\xE5\xE2\xE5\xF0\xED\xFB\xE9\x20\xE1\xE5\xF0\xE5\xE3",
+        "\xF1\xF2\xE0\xF0\xE0\xFF",
+        "\xE7\xE0\x20\xEE\xE2\xF0\xE0\xE3\xEE\xEC",
+    },
     "\xC8\xEC\xFF\t\xD8\xE8\xF0\xEE\xF2\xE0\t\xCC\xE8\xED\xF3\xF2\xFB\t"
     "\xC4\xEE\xEB\xE3\xEE\xF2\xE0\t\xCC\xE8\xED\xF3\xF2\xFB\t\xC2\xFB\xF1\xEE\xF2\xE0\t"
-    "\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5\t\xD2\xE8\xEF\r\n";
+    "\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5\t\xD2\xE8\xEF\r\n",
+};
+
+// The same words in UTF-8, as a spreadsheet on this platform saves them.
+constexpr Words kUtf8Words = {
+    {"Родник", "Озеро", "Брод", "Мельница", "Курган", "Сторожка", "Переправа", "Поляна"},
+    {"у дороги", "северный берег", "старая", "за оврагом"},
+    "Имя\tШирота\tМинуты\tДолгота\tМинуты\tВысота\tОписание\tТип\r\n",
+};
+
 constexpr std::array<std::string_view, 6> kMarkers = {"P", "T", "PT", "p", "", "T"};
 
 constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
@@ -66,8 +82,8 @@ struct Point {
   Minutes lonMinutes;
   bool hasAltitude;
   int altitude;
-  std::string_view place;
-  std::string_view detail;
+  std::size_t place;
+  std::size_t detail;
   bool quoted;  // a description the spreadsheet put in quotes for its comma
   std::string_view marker;
 };
@@ -86,8 +102,8 @@ Point RandomPoint(Random& random, std::uint64_t index) {
   p.lonMinutes = RandomMinutes(random);
   p.hasAltitude = random.Below(20) != 0;
   p.altitude = static_cast<int>(random.Below(4530)) - 28;
-  p.place = kPlaces[random.Below(kPlaces.size())];
-  p.detail = kDetails[random.Below(kDetails.size())];
+  p.place = random.Below(kWindows1251Words.places.size());
+  p.detail = random.Below(kWindows1251Words.details.size());
   p.quoted = random.Below(8) == 0;
   p.marker = kMarkers[index % kMarkers.size()];
   return p;
@@ -150,12 +166,12 @@ void PutName(Writer& out, const Point& p) {
   out.PutPadded(p.index % 1000000, 6);
 }
 
-void PutDescription(Writer& out, const Point& p, bool withQuotes) {
+void PutDescription(Writer& out, const Point& p, const Words& words, bool withQuotes) {
   const bool quote = withQuotes && p.quoted;
   if (quote) out.Put('"');
-  out.Put(p.place);
+  out.Put(words.places[p.place]);
   out.Put(p.quoted ? ", " : " ");
-  out.Put(p.detail);
+  out.Put(words.details[p.detail]);
   out.Put(' ');
   out.PutNumber(static_cast<std::int64_t>(p.index));
   if (quote) out.Put('"');
@@ -177,7 +193,7 @@ void PutDecimalDegrees(Writer& out, int degrees, Minutes m) {
   out.PutPadded(millionths % 1000000, 6);
 }
 
-void PutSourceLine(Writer& out, const Point& p) {
+void PutSourceLine(Writer& out, const Point& p, const Words& words) {
   PutName(out, p);
   out.Put('\t');
   out.PutNumber(p.latDegrees);
@@ -190,7 +206,7 @@ void PutSourceLine(Writer& out, const Point& p) {
   out.Put('\t');
   if (p.hasAltitude) out.PutNumber(p.altitude);
   out.Put('\t');
-  PutDescription(out, p, true);
+  PutDescription(out, p, words, true);
   out.Put('\t');
   out.Put(p.marker);
   out.EndLine("\r\n");
@@ -205,19 +221,21 @@ void PutUnicsvLine(Writer& out, const Point& p) {
   out.Put('\t');
   if (p.hasAltitude) out.PutNumber(p.altitude);
   out.Put('\t');
-  PutDescription(out, p, false);
+  PutDescription(out, p, kWindows1251Words, false);
   out.EndLine("\n");
 }
 
 }  // namespace
 
-TableSize WriteSourceTable(const std::string& path, std::uint64_t lines, std::uint64_t minBytes) {
+TableSize WriteSourceTable(const std::string& path, std::uint64_t lines, std::uint64_t minBytes,
+                           TableText text) {
+  const Words& words = text == TableText::kUtf8 ? kUtf8Words : kWindows1251Words;
   Writer out(path);
-  out.Put(kHeading);
+  out.Put(words.heading);
   Random random;
   std::uint64_t index = 0;
   while (lines != 0 ? index < lines : out.written() < minBytes)
-    PutSourceLine(out, RandomPoint(random, index++));
+    PutSourceLine(out, RandomPoint(random, index++), words);
   const TableSize size{index, out.written()};
   out.Close();
   return size;

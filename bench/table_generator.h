@@ -1,6 +1,6 @@
 // Synthetic point tables for the benchmark: the converter's tab-separated
-// source (Windows-1251, CRLF, a heading row) and the same points as decimal
-// degrees in a unicsv table for gpsbabel.
+// source (Windows-1251 or UTF-8, CRLF, a heading row) and the same points as
+// decimal degrees in a unicsv table for gpsbabel.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +13,12 @@ struct TableSize {
   std::uint64_t bytes = 0;  // of the source table
 };
 
+enum class TableText { kWindows1251, kUtf8 };
+
 // Writes `lines` points, or as many as reach `minBytes` when `lines` is 0.
-// The same seed gives the same points in both formats.
-TableSize WriteSourceTable(const std::string& path, std::uint64_t lines,
-                           std::uint64_t minBytes = 0);
+// The same seed gives the same points in both formats and both texts.
+TableSize WriteSourceTable(const std::string& path, std::uint64_t lines, std::uint64_t minBytes = 0,
+                           TableText text = TableText::kWindows1251);
 void WriteUnicsvTable(const std::string& path, std::uint64_t lines);
 
 }  // namespace tavrinok::bench

@@ -1,12 +1,31 @@
 #include "cli/command_line.h"
 
+#include <array>
 #include <string_view>
+#include <utility>
 
 namespace tavrinok::cli {
+namespace {
+
+constexpr std::array<std::pair<const char*, TableEncoding>, 5> kEncodingNames = {{
+    {"auto", TableEncoding::kAuto},
+    {"windows-1251", TableEncoding::kWindows1251},
+    {"utf-8", TableEncoding::kUtf8},
+    {"utf-16le", TableEncoding::kUtf16Le},
+    {"utf-16be", TableEncoding::kUtf16Be},
+}};
+
+std::optional<TableEncoding> EncodingNamed(const std::string& name) {
+  for (const auto& [known, encoding] : kEncodingNames)
+    if (name == known) return encoding;
+  return std::nullopt;
+}
+
+}  // namespace
 
 const char* const kUsageText =
-    "Usage: tavrinok-convert [--yes | --no] [--decimal-separator C] SOURCE WAYPOINT_FILE "
-    "TRACK_FILE\n"
+    "Usage: tavrinok-convert [--yes | --no] [--decimal-separator C] [--encoding E]\n"
+    "                        SOURCE WAYPOINT_FILE TRACK_FILE\n"
     "       tavrinok-convert --help | --version\n"
     "\n"
     "Converts a tab-separated table of points into OziExplorer waypoint (.wpt)\n"
@@ -16,9 +35,13 @@ const char* const kUsageText =
     "  --no                     never replace an existing output file\n"
     "  --decimal-separator C    the byte that separates decimals in the minutes\n"
     "                           (default: the locale's decimal point)\n"
+    "  --encoding E             the source table's encoding: auto (default),\n"
+    "                           windows-1251, utf-8, utf-16le or utf-16be; auto\n"
+    "                           follows a byte-order mark, else takes UTF-8 when\n"
+    "                           the table is valid UTF-8, else Windows-1251\n"
     "\n"
     "Exit status: 0 done, 1 a warning ended the run, 2 a replacement was refused,\n"
-    "3 a file error, 64 wrong usage.\n";
+    "3 a file error or no memory, 64 wrong usage.\n";
 
 Command ParseCommandLine(const std::vector<std::string>& arguments) {
   ConvertRequest request;
@@ -47,12 +70,20 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
           std::string_view::npos)
         return UsageError{"--decimal-separator cannot be a digit, sign, exponent letter or blank"};
       request.decimalSeparator = arguments[++i][0];
+    } else if (argument == "--encoding") {
+      const auto encoding =
+          i + 1 < arguments.size() ? EncodingNamed(arguments[i + 1]) : std::nullopt;
+      if (!encoding)
+        return UsageError{"--encoding takes auto, windows-1251, utf-8, utf-16le or utf-16be"};
+      request.options.encoding = *encoding;
+      ++i;
     } else {
       return UsageError{"unknown option " + argument};
     }
   }
   if (positional.size() != 3) return UsageError{"expected SOURCE, WAYPOINT_FILE and TRACK_FILE"};
   request.paths = {positional[0], positional[1], positional[2]};
+  request.options.sourceIsStandardInput = positional[0] == "-";
   return request;
 }
 

@@ -15,6 +15,7 @@ enum class Preset { kAsk, kYes, kNo };
 struct ConvertRequest {
   Preset answer = Preset::kAsk;
   std::optional<char> decimalSeparator;
+  ConversionOptions options;
   ConversionPaths paths;
 };
 struct ShowHelp {};

@@ -49,7 +49,7 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
   std::FILE* information = StandardOutputIsAnOutput(request.paths) ? stderr : stdout;
   cli::TerminalBoxes boxes(request.answer, stdin, isatty(STDIN_FILENO) == 1, information);
   try {
-    ConvertTable(request.paths, boxes, {.sourceIsStandardInput = request.paths.source == "-"});
+    ConvertTable(request.paths, boxes, request.options);
   } catch (const FileError& error) {
     std::fprintf(stderr, "%s\n", cli::DescribeFileError(error).c_str());
     return kFileError;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "conversion/table_encoding.h"
+
 namespace tavrinok::cli {
 namespace {
 
@@ -18,19 +20,25 @@ const char* CellName(Field cell) {
   }
 }
 
-// The cell as a terminal can show it: Windows-1251 letters in UTF-8, control
-// bytes and bytes without a letter escaped.
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+// The cell as a terminal shows it: its Windows-1251 characters in UTF-8,
+// control bytes, quotes and backslashes escaped.
 std::string Quoted(const std::string& cell) {
   std::string text = "\"";
   for (const char c : cell) {
     const auto byte = static_cast<unsigned char>(c);
-    char32_t letter = 0;
-    if (byte >= 0xC0) letter = U'А' + (byte - 0xC0);
-    if (byte == 0xA8) letter = U'Ё';
-    if (byte == 0xB8) letter = U'ё';
-    if (letter != 0) {
-      text += static_cast<char>(0xC0 | (letter >> 6));
-      text += static_cast<char>(0x80 | (letter & 0x3F));
+    const char32_t character = FromWindows1251(byte);
+    if (byte >= 0x80 && character >= 0xA0) {
+      AppendUtf8(text, character);
     } else if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
       char escaped[5];
       std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);

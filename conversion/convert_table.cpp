@@ -8,6 +8,7 @@
 
 #include "conversion/file_layer.h"
 #include "conversion/line_reader.h"
+#include "conversion/table_encoding.h"
 
 namespace tavrinok {
 
@@ -82,8 +83,9 @@ class SkipCounter {
   std::int64_t firstComplete_ = 0;
 };
 
-Survey SurveyTable(ByteSource& source) {
+Survey SurveyTable(ByteSource& raw, TableEncoding encoding) {
   Survey survey;
+  DecodingSource source(raw, encoding);
   LineReader reader(source);
   std::string_view line;
   ConvertedRecord converted;
@@ -115,7 +117,9 @@ class Run {
 
   void Execute(const ConversionOptions& options) {
     if (!OpenSource(options)) return;
-    const Survey survey = SurveyTable(*source_);
+    encoding_ = ResolveEncoding(*source_, options.encoding);
+    source_->Rewind();
+    const Survey survey = SurveyTable(*source_, encoding_);
     if (!survey.anyWaypoint && !survey.anyTrack) {
       // Nothing would be written: nothing is asked, created or replaced.
       boxes_.Finished(survey.summary);
@@ -200,7 +204,8 @@ class Run {
   // first one's.
   Counts WritePoints(RunSummary& summary) {
     Counts complete;
-    LineReader reader(*source_);
+    DecodingSource decoded(*source_, encoding_);
+    LineReader reader(decoded);
     std::string_view line;
     ConvertedRecord converted;
     SkipCounter skips;
@@ -237,6 +242,7 @@ class Run {
   const ConversionPaths& paths_;
   MessageBoxes& boxes_;
   std::optional<InputFile> source_;
+  TableEncoding encoding_ = TableEncoding::kWindows1251;
   std::unique_ptr<OutputFile> waypoints_;
   std::unique_ptr<OutputFile> tracks_;
 };

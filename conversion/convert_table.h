@@ -7,6 +7,7 @@
 
 #include "conversion/ozi_format.h"
 #include "conversion/source_record.h"
+#include "conversion/table_encoding.h"
 
 namespace tavrinok {
 
@@ -48,6 +49,7 @@ struct ConversionPaths {
 };
 
 struct ConversionOptions {
+  TableEncoding encoding = TableEncoding::kAuto;
   // The table comes from standard input; `source` is only its name in texts.
   bool sourceIsStandardInput = false;
 };

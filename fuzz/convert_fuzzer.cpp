@@ -1,10 +1,15 @@
 // libFuzzer target: arbitrary bytes as a source table through a whole
 // conversion run, then checks on the written files that must hold for any
-// input. The first byte picks the decimal separator (bit 0 set, e.g. "1" or
-// "3": comma; clear, e.g. "0" or "2": point) and, with bit 1 ("2", "3"), puts
-// the table after a filler line so that it starts in the last 64 bytes of the
-// line reader's first 64 KiB read and its lines cross a refill. The rest of
-// the input is the table.
+// input. The first byte picks the decimal separator (bit 0 set: comma; clear:
+// point) and, with bit 1, puts the table after a filler line so that it starts
+// in the last 64 bytes of the line reader's first 64 KiB read and its lines
+// cross a refill (bits 2 to 7 say how far before the end). Bits 2 to 4 also
+// pick one of kVariants: the table read as it is, in the encoding the run
+// finds or is given; or the table taken as Windows-1251 and written out in
+// UTF-8 or UTF-16 first, which must then give the very files that it gives as
+// Windows-1251. From " " to "<" the printable bytes pick the eight variants in
+// order with a point, from "!" to "=" with a comma. The rest of the input is
+// the table.
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,15 +24,21 @@
 
 #include "conversion/convert_table.h"
 #include "conversion/file_layer.h"
+#include "conversion/table_encoding.h"
 #include "conversion/text_rules.h"
+#include "reference_decoding.h"
 #include "table_counts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace tavrinok;
+using tavrinok::fuzz::AsciiSkeleton;
 using tavrinok::fuzz::CountTable;
+using tavrinok::fuzz::Reencoded;
+using tavrinok::fuzz::ReferenceEncoding;
 using tavrinok::fuzz::TableCounts;
+using tavrinok::fuzz::WithoutUnmappedByte;
 
 // Bytes outside printable ASCII as \xNN, so that the report shows zero bytes.
 std::string Escaped(std::string_view bytes) {
@@ -154,23 +165,45 @@ std::string SourceTable(const std::uint8_t* data, std::size_t size) {
   return table;
 }
 
-}  // namespace
+struct Variant {
+  bool reencoded;          // the table written in `encoding` first
+  TableEncoding encoding;  // else the encoding the run is given
+  bool withMark;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  SetDecimalSeparator((data[0] & 1) != 0 ? ',' : '.');
+constexpr Variant kVariants[8] = {
+    {false, TableEncoding::kAuto, false},         // " ": as it is, the encoding found
+    {false, TableEncoding::kWindows1251, false},  // "$": as it is, Windows-1251 given
+    {true, TableEncoding::kUtf8, false},          // "(": written as UTF-8 without a mark
+    {true, TableEncoding::kUtf8, true},           // ",": written as UTF-8 with its mark
+    {true, TableEncoding::kUtf16Le, true},        // "0": written as UTF-16LE with its mark
+    {true, TableEncoding::kUtf16Be, true},        // "4": written as UTF-16BE with its mark
+    {false, TableEncoding::kUtf8, false},         // "8": as it is, UTF-8 given
+    {false, TableEncoding::kUtf16Le, false},      // "<": as it is, UTF-16LE given
+};
+
+struct Outputs {
+  fs::path source;
+  fs::path waypoints;
+  fs::path track;
+};
+
+Outputs OutputsNamed(const std::string& stem) {
   const fs::path& folder = WorkFolder();
-  const fs::path source = folder / "source.txt";
-  const fs::path waypoints = folder / "points.wpt";
-  const fs::path track = folder / "points.plt";
-  fs::remove(waypoints);
-  fs::remove(track);
-  const std::string table = SourceTable(data, size);
-  std::ofstream(source, std::ios::binary | std::ios::trunc) << table;
+  return {folder / (stem + ".txt"), folder / (stem + ".wpt"), folder / (stem + ".plt")};
+}
+
+// Converts `bytes` and checks the written files against what the run must
+// have read from them, `read`.
+void ConvertAndCheck(const Outputs& files, const std::string& bytes, TableEncoding encoding,
+                     const std::string& read) {
+  fs::remove(files.waypoints);
+  fs::remove(files.track);
+  std::ofstream(files.source, std::ios::binary | std::ios::trunc) << bytes;
 
   YesBoxes boxes;
   try {
-    ConvertTable({source, waypoints, track}, boxes);
+    ConvertTable({files.source, files.waypoints, files.track}, boxes, {.encoding = encoding});
   } catch (const FileError& error) {
     // Nothing changes the source between the passes, so no file error may come.
     Fail(std::string("file error: ") + error.what());
@@ -178,28 +211,59 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // An output is made exactly when some line converts for it, and holds
   // every line the run says it wrote.
-  const TableCounts counts = CountTable(table);
+  const TableCounts counts = CountTable(read);
   const RunSummary& summary = boxes.summary;
-  if (fs::exists(waypoints) != (summary.waypointsWritten > 0)) Fail("waypoint file made or not");
-  if (fs::exists(track) != (summary.tracksWritten > 0)) Fail("track file made or not");
+  if (fs::exists(files.waypoints) != (summary.waypointsWritten > 0))
+    Fail("waypoint file made or not");
+  if (fs::exists(files.track) != (summary.tracksWritten > 0)) Fail("track file made or not");
   if (summary.waypointsWritten > counts.waypoints || summary.tracksWritten > counts.tracks)
     Fail("more points written than counted");
   std::size_t written = 0;
-  if (fs::exists(waypoints)) {
-    const std::size_t lines = CheckWaypoints(ReadWhole(waypoints), counts);
+  if (fs::exists(files.waypoints)) {
+    const std::size_t lines = CheckWaypoints(ReadWhole(files.waypoints), counts);
     if (static_cast<long long>(lines) != summary.waypointsWritten) Fail("waypoints miscounted");
     written += lines;
   }
-  if (fs::exists(track)) {
-    const std::size_t lines = CheckTrack(ReadWhole(track), counts);
+  if (fs::exists(files.track)) {
+    const std::size_t lines = CheckTrack(ReadWhole(files.track), counts);
     if (static_cast<long long>(lines) != summary.tracksWritten) Fail("track points miscounted");
     written += lines;
   }
-  for (const auto& entry : fs::directory_iterator(folder))
+  for (const auto& entry : fs::directory_iterator(WorkFolder()))
     if (entry.path().extension() == ".tavrinok-tmp") Fail("temporary file left behind");
 
   // The run ends in the ready message exactly when it wrote some point.
-  const std::string ending = written > 0 ? kReadyText : NoPointsText(source);
+  const std::string ending = written > 0 ? kReadyText : NoPointsText(files.source);
   if (boxes.texts != std::vector<std::string>{ending}) Fail("wrong message");
+}
+
+void ExpectSameFile(const fs::path& written, const fs::path& expected) {
+  if (fs::exists(written) != fs::exists(expected)) Fail("re-encoded table made other files");
+  if (fs::exists(expected) && ReadWhole(written) != ReadWhole(expected))
+    Fail("re-encoded table wrote other bytes", ReadWhole(written));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  SetDecimalSeparator((data[0] & 1) != 0 ? ',' : '.');
+  const Variant& variant = kVariants[(data[0] >> 2) & 7];
+  const std::string table = SourceTable(data, size);
+  const Outputs files = OutputsNamed("source");
+
+  if (!variant.reencoded) {
+    const TableEncoding encoding =
+        variant.encoding == TableEncoding::kAuto ? ReferenceEncoding(table) : variant.encoding;
+    ConvertAndCheck(files, table, variant.encoding, AsciiSkeleton(table, encoding));
+    return 0;
+  }
+  const std::string read = WithoutUnmappedByte(table);
+  ConvertAndCheck(files, Reencoded(table, variant.encoding, variant.withMark), TableEncoding::kAuto,
+                  read);
+  const Outputs plain = OutputsNamed("plain");
+  ConvertAndCheck(plain, read, TableEncoding::kWindows1251, read);
+  ExpectSameFile(files.waypoints, plain.waypoints);
+  ExpectSameFile(files.track, plain.track);
   return 0;
 }

@@ -17,6 +17,21 @@ TEST(ParseCommandLineTest, ReadsOptionsAndThreePaths) {
   EXPECT_EQ(request->paths.source, "in.txt");
   EXPECT_EQ(request->paths.waypoints, "-out.wpt");
   EXPECT_EQ(request->paths.tracks, "o.plt");
+  EXPECT_EQ(request->options.encoding, TableEncoding::kAuto);
+}
+
+TEST(ParseCommandLineTest, ReadsTheEncoding) {
+  const std::pair<const char*, TableEncoding> names[] = {
+      {"auto", TableEncoding::kAuto},        {"windows-1251", TableEncoding::kWindows1251},
+      {"utf-8", TableEncoding::kUtf8},       {"utf-16le", TableEncoding::kUtf16Le},
+      {"utf-16be", TableEncoding::kUtf16Be},
+  };
+  for (const auto& [name, encoding] : names) {
+    const Command command = ParseCommandLine({"--encoding", name, "in.txt", "o.wpt", "o.plt"});
+    const auto* request = std::get_if<ConvertRequest>(&command);
+    ASSERT_NE(request, nullptr) << name;
+    EXPECT_EQ(request->options.encoding, encoding) << name;
+  }
 }
 
 TEST(ParseCommandLineTest, RejectsWrongUsage) {
@@ -28,6 +43,9 @@ TEST(ParseCommandLineTest, RejectsWrongUsage) {
       {"--decimal-separator", "ab", "a", "b", "c"},
       {"a", "b", "c", "--decimal-separator"},
       {"--quiet", "a", "b", "c"},
+      {"--encoding", "koi8-r", "a", "b", "c"},
+      {"--encoding", "UTF8", "a", "b", "c"},
+      {"a", "b", "c", "--encoding"},
   };
   for (const char* taken : {"5", "+", "-", "e", "E", " ", "\t", "\r", "\n"})
     wrong.push_back({"--decimal-separator", taken, "a", "b", "c"});

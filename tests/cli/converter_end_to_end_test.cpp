@@ -198,6 +198,36 @@ TEST_F(ConverterTest, DecimalSeparatorComesFromTheLocaleUnlessGiven) {
   EXPECT_EQ(trackLines(), "2\r\n53.202050,50.418717,0,-777,,,\r\n");
 }
 
+TEST_F(ConverterTest, ReadsTheTableInTheEncodingFoundOrGiven) {
+  const auto description = [&] {
+    const std::string wpt = Slurp(Path("a.wpt"));
+    const std::size_t start = wpt.find("65535,") + 6;
+    return wpt.substr(start, wpt.find(',', start) - start);
+  };
+  const std::string line = "W\t53\t1\t50\t2\t\tЁж, №1\tP\r\n";
+  const std::string utf8 = Write("utf8.txt", line);
+  ASSERT_EQ(Run({"--yes", utf8, Path("a.wpt"), Path("a.plt")}).status, 0);
+  EXPECT_EQ(description(),
+            "\xA8\xE6\xD1 \xB9"
+            "1");
+  // Taken as Windows-1251, the UTF-8 bytes pass through as they are.
+  ASSERT_EQ(Run({"--yes", "--encoding", "windows-1251", utf8, Path("a.wpt"), Path("a.plt")}).status,
+            0);
+  EXPECT_EQ(description(),
+            "\xD0\x81\xD0\xB6\xD1 \xE2\x84\x96"
+            "1");
+
+  std::string utf16;
+  for (const char c : std::string("W\t53\t1\t50\t2\t\tx\tP\r\n")) utf16 += {'\0', c};
+  const std::string utf16be = Write("utf16.txt", utf16);
+  ASSERT_EQ(Run({"--yes", "--encoding", "utf-16be", utf16be, Path("a.wpt"), Path("a.plt")}).status,
+            0);
+  EXPECT_EQ(description(), "x");
+  const Result r = Run({"--yes", "--encoding", "utf-16", utf16be, Path("a.wpt"), Path("a.plt")});
+  EXPECT_EQ(r.status, 64);
+  EXPECT_NE(r.err.find("--encoding takes auto"), std::string::npos);
+}
+
 TEST_F(ConverterTest, AsksOnATerminal) {
   const std::string source = Write("in.txt", kWorkedExample);
   Write("a.plt", "old");

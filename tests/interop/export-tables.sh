@@ -2,33 +2,57 @@
 # Regenerates tables/*.txt from sheets/*.ods with LibreOffice Calc, the way a
 # user saves a sheet as tab-delimited text: Windows-1251, cells as shown (so
 # the minutes carry the decimal separator of the cell's locale), text cells
-# quoted where Calc quotes them, or every text cell quoted.
+# quoted where Calc quotes them, or every text cell quoted; and each sheet
+# once more as UTF-8 and as UTF-16.
 #
 # Calc on this platform ends lines with LF; Calc on Windows writes CR LF.
 # The CR LF tables are the LF export with a CR added before every LF.
-# Needs soffice (Debian libreoffice-calc-nogui); the tests do not.
+# Calc 7.4 writes UTF-8 without a mark and UTF-16 little-endian with one. The
+# marked UTF-8 table is the UTF-8 export with EF BB BF put in front (as newer
+# Calc and Excel write it), the UTF-16BE table the UTF-16LE export with every
+# pair of bytes swapped.
+# Needs soffice (Debian libreoffice-calc-nogui) and iconv; the tests do not.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Field separator TAB (9), text delimiter " (34), Windows-1251 (34), first
-# line 1, no column formats, system language, quote all text cells (token 7),
-# no special numbers, save cell contents as shown.
-filter() { echo "txt:Text - txt - csv (StarCalc):9,34,34,1,,0,$1,false,true"; }
+# Field separator TAB (9), text delimiter " (34), character set (34
+# Windows-1251, 76 UTF-8, 65535 UTF-16), first line 1, no column formats,
+# system language, quote all text cells (token 7), no special numbers, save
+# cell contents as shown.
+filter() { echo "txt:Text - txt - csv (StarCalc):9,34,$1,1,,0,$2,false,true"; }
 
 profile=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$profile" "$work"' EXIT
 
-export_sheet() {  # sheet, table name, quote all (true/false)
-  mkdir -p "$work/$2"
+convert() {  # sheet, character set, quote all (true/false); prints the table
+  local out="$work/$1-$2-$3"
+  mkdir -p "$out"
   soffice "-env:UserInstallation=file://$profile" --headless \
-    --convert-to "$(filter "$3")" --outdir "$work/$2" "sheets/$1.ods" >/dev/null
-  cp "$work/$2/$1.txt" "tables/$2-lf.txt"
-  sed 's/$/\r/' "$work/$2/$1.txt" >"tables/$2-crlf.txt"
+    --convert-to "$(filter "$2" "$3")" --outdir "$out" "sheets/$1.ods" >/dev/null
+  echo "$out/$1.txt"
+}
+
+export_sheet() {  # sheet, table name, quote all (true/false)
+  local table
+  table=$(convert "$1" 34 "$3")
+  cp "$table" "tables/$2-lf.txt"
+  sed 's/$/\r/' "$table" >"tables/$2-crlf.txt"
+}
+
+export_unicode() {  # sheet
+  local table
+  table=$(convert "$1" 76 false)
+  cp "$table" "tables/$1-utf8.txt"
+  { printf '\xEF\xBB\xBF'; cat "$table"; } >"tables/$1-utf8-bom.txt"
+  table=$(convert "$1" 65535 false)
+  cp "$table" "tables/$1-utf16le.txt"
+  iconv -f UTF-16LE -t UTF-16BE "$table" >"tables/$1-utf16be.txt"
 }
 
 export_sheet points points false
 export_sheet points points-quoted true
 export_sheet comma comma false
 export_sheet track track false
+for sheet in points comma track; do export_unicode "$sheet"; done
 ls -l tables

@@ -1,0 +1,310 @@
+#include "conversion/table_encoding.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace tavrinok {
+namespace {
+
+constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr unsigned char kEndOfText = 0x1A;
+
+// The code points of Windows-1251 bytes 0x80 to 0xFF; 0x98 has none.
+constexpr std::array<char16_t, 128> kUpperHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,  // C0: А to Я
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,  //
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,  //
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,  //
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,  // E0: а to я
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,  //
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,  //
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  //
+};
+
+// Code point to byte for every code point up to the highest one Windows-1251
+// has (™, U+2122), 0 where it has none: one lookup per character.
+constexpr std::size_t kNarrowSize = 0x2123;
+constexpr auto kNarrow = [] {
+  std::array<unsigned char, kNarrowSize> table{};
+  for (std::size_t i = 0; i < kUpperHalf.size(); ++i)
+    if (kUpperHalf[i] != 0) table[kUpperHalf[i]] = static_cast<unsigned char>(0x80 + i);
+  return table;
+}();
+
+inline char Narrow(char32_t codePoint) {
+  if (codePoint < 0x80) return static_cast<char>(codePoint);
+  if (codePoint < kNarrowSize && kNarrow[codePoint] != 0)
+    return static_cast<char>(kNarrow[codePoint]);
+  return '?';
+}
+
+// The allowed range of a UTF-8 sequence's second byte and the number of
+// bytes after the lead, from the well-formed sequences Unicode lists; a lead
+// that starts none has no bytes after it.
+struct Lead {
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  unsigned following = 0;
+  bool valid = true;
+};
+
+inline Lead ReadLead(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return {0x80, 0xBF, 1};
+  if (b == 0xE0) return {0xA0, 0xBF, 2};
+  if (b == 0xED) return {0x80, 0x9F, 2};  // no surrogates
+  if (b >= 0xE1 && b <= 0xEF) return {0x80, 0xBF, 2};
+  if (b == 0xF0) return {0x90, 0xBF, 3};
+  if (b == 0xF4) return {0x80, 0x8F, 3};  // nothing past U+10FFFF
+  if (b >= 0xF1 && b <= 0xF3) return {0x80, 0xBF, 3};
+  return {0, 0, 0, false};
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+inline std::uint64_t Load8(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+struct Decoded {
+  std::size_t consumed = 0;
+  std::size_t produced = 0;
+};
+
+// Decodes until `out` is full or the input runs out. Unless `final`, an
+// unfinished sequence at the end is left for the next call.
+Decoded DecodeUtf8(const unsigned char* in, std::size_t inSize, char* out, std::size_t outSize,
+                   bool final) {
+  std::size_t i = 0;
+  std::size_t o = 0;
+  while (i < inSize && o < outSize) {
+    // ASCII eight bytes at a time: the number cells and TABs of a line are.
+    while (inSize - i >= 8 && outSize - o >= 8 && (Load8(in + i) & kHighBits) == 0) {
+      std::memcpy(out + o, in + i, 8);
+      i += 8;
+      o += 8;
+    }
+    if (i == inSize || o == outSize) break;
+    const unsigned char b = in[i];
+    if (b < 0x80) {
+      out[o++] = static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    Lead lead = ReadLead(b);
+    if (!lead.valid) {
+      out[o++] = '?';
+      ++i;
+      continue;
+    }
+    char32_t codePoint = b & (0x3F >> lead.following);
+    // k counts the bytes of the sequence seen; a byte out of range ends a
+    // maximal subpart without being part of it.
+    std::size_t k = 1;
+    for (; k <= lead.following; ++k) {
+      if (i + k == inSize) {
+        if (!final) return {i, o};
+        break;
+      }
+      const unsigned char c = in[i + k];
+      if (c < lead.low || c > lead.high) break;
+      codePoint = (codePoint << 6) | (c & 0x3F);
+      lead.low = 0x80;
+      lead.high = 0xBF;
+    }
+    out[o++] = k > lead.following ? Narrow(codePoint) : '?';
+    i += k;
+  }
+  return {i, o};
+}
+
+template <bool kBigEndian>
+inline char32_t Unit(const unsigned char* p) {
+  return kBigEndian ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
+}
+
+template <bool kBigEndian>
+Decoded DecodeUtf16(const unsigned char* in, std::size_t inSize, char* out, std::size_t outSize,
+                    bool final) {
+  std::size_t i = 0;
+  std::size_t o = 0;
+  while (o < outSize) {
+    const std::size_t left = inSize - i;
+    if (left < 2) {
+      if (left == 1 && final) {  // an odd last byte is half a character
+        out[o++] = '?';
+        ++i;
+      }
+      break;
+    }
+    const char32_t unit = Unit<kBigEndian>(in + i);
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      out[o++] = Narrow(unit);
+      i += 2;
+      continue;
+    }
+    if (unit <= 0xDBFF && left < 4 && !final) break;
+    // A pair is a character beyond U+FFFF, which Windows-1251 lacks; a lone
+    // half of one is invalid: either way one '?'.
+    out[o++] = '?';
+    const bool paired = unit <= 0xDBFF && left >= 4 && Unit<kBigEndian>(in + i + 2) >= 0xDC00 &&
+                        Unit<kBigEndian>(in + i + 2) <= 0xDFFF;
+    i += paired ? 4 : 2;
+  }
+  return {i, o};
+}
+
+Decoded Decode(TableEncoding encoding, const unsigned char* in, std::size_t inSize, char* out,
+               std::size_t outSize, bool final) {
+  switch (encoding) {
+    case TableEncoding::kUtf16Le:
+      return DecodeUtf16<false>(in, inSize, out, outSize, final);
+    case TableEncoding::kUtf16Be:
+      return DecodeUtf16<true>(in, inSize, out, outSize, final);
+    default:
+      return DecodeUtf8(in, inSize, out, outSize, final);
+  }
+}
+
+struct Mark {
+  TableEncoding encoding;
+  std::size_t size;
+  const char* bytes;
+};
+constexpr std::array<Mark, 3> kMarks = {{
+    {TableEncoding::kUtf8, 3, "\xEF\xBB\xBF"},
+    {TableEncoding::kUtf16Le, 2, "\xFF\xFE"},
+    {TableEncoding::kUtf16Be, 2, "\xFE\xFF"},
+}};
+constexpr std::size_t kLongestMark = 3;
+
+bool StartsWith(const unsigned char* bytes, std::size_t size, const Mark& mark) {
+  return size >= mark.size && std::memcmp(bytes, mark.bytes, mark.size) == 0;
+}
+
+// Whether a stream is valid UTF-8 with a byte of 0x80 or more, fed in pieces
+// up to its first Ctrl-Z.
+class Utf8Check {
+ public:
+  // False once the answer is known: at a Ctrl-Z or an invalid byte.
+  bool Feed(const unsigned char* p, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (following_ == 0) {
+        while (size - i >= 8 && IsPlainAscii(Load8(p + i))) i += 8;
+        if (i == size) break;
+      }
+      const unsigned char b = p[i];
+      if (following_ > 0) {
+        if (b < low_ || b > high_) return Fail();
+        --following_;
+        low_ = 0x80;
+        high_ = 0xBF;
+      } else if (b == kEndOfText) {
+        return false;
+      } else if (b >= 0x80) {
+        const Lead lead = ReadLead(b);
+        if (!lead.valid) return Fail();
+        high_seen_ = true;
+        following_ = lead.following;
+        low_ = lead.low;
+        high_ = lead.high;
+      }
+    }
+    return true;
+  }
+  bool IsUtf8() const { return !invalid_ && following_ == 0 && high_seen_; }
+
+ private:
+  // Eight ASCII bytes none of which is a Ctrl-Z.
+  static bool IsPlainAscii(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    const std::uint64_t x = word ^ (kOnes * kEndOfText);
+    return ((word | ((x - kOnes) & ~x)) & kHighBits) == 0;
+  }
+  bool Fail() {
+    invalid_ = true;
+    return false;
+  }
+
+  unsigned following_ = 0;
+  unsigned char low_ = 0x80;
+  unsigned char high_ = 0xBF;
+  bool high_seen_ = false;
+  bool invalid_ = false;
+};
+
+}  // namespace
+
+char ToWindows1251(char32_t codePoint) {
+  return Narrow(codePoint);
+}
+
+char32_t FromWindows1251(unsigned char byte) {
+  return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
+}
+
+TableEncoding ResolveEncoding(ByteSource& source, TableEncoding requested) {
+  if (requested != TableEncoding::kAuto) return requested;
+  const auto buffer = std::make_unique<unsigned char[]>(kChunkSize);
+  char* bytes = reinterpret_cast<char*>(buffer.get());
+  std::size_t size = 0;
+  for (std::size_t got = 1; size < kLongestMark && got != 0; size += got)
+    got = source.Read(bytes + size, kChunkSize - size);
+  for (const Mark& mark : kMarks)
+    if (StartsWith(buffer.get(), size, mark)) return mark.encoding;
+  Utf8Check check;
+  while (size != 0 && check.Feed(buffer.get(), size)) size = source.Read(bytes, kChunkSize);
+  return check.IsUtf8() ? TableEncoding::kUtf8 : TableEncoding::kWindows1251;
+}
+
+DecodingSource::DecodingSource(ByteSource& raw, TableEncoding encoding)
+    : raw_(raw), encoding_(encoding) {
+  if (encoding_ != TableEncoding::kWindows1251)
+    input_ = std::make_unique<unsigned char[]>(kChunkSize);
+}
+
+void DecodingSource::FillTo(std::size_t want) {
+  while (end_ < want && !exhausted_) {
+    const std::size_t got =
+        raw_.Read(reinterpret_cast<char*>(input_.get()) + end_, kChunkSize - end_);
+    exhausted_ = got == 0;
+    end_ += got;
+  }
+}
+
+void DecodingSource::DropMark() {
+  FillTo(kLongestMark);
+  for (const Mark& mark : kMarks)
+    if (mark.encoding == encoding_ && StartsWith(input_.get(), end_, mark)) begin_ = mark.size;
+}
+
+std::size_t DecodingSource::Read(char* buffer, std::size_t size) {
+  if (encoding_ == TableEncoding::kWindows1251) return raw_.Read(buffer, size);
+  if (atStart_) {
+    atStart_ = false;
+    DropMark();
+  }
+  for (;;) {
+    const Decoded decoded =
+        Decode(encoding_, input_.get() + begin_, end_ - begin_, buffer, size, exhausted_);
+    begin_ += decoded.consumed;
+    if (decoded.produced > 0 || exhausted_) return decoded.produced;
+    // At most an unfinished sequence is left: keep it and read on.
+    std::memmove(input_.get(), input_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    FillTo(end_ + 1);
+  }
+}
+
+}  // namespace tavrinok

@@ -1,0 +1,99 @@
+// Whole runs over tables in UTF-8 and UTF-16: the characters become their
+// Windows-1251 bytes before any rule of the reader or the formats applies.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "conversion/convert_table.h"
+#include "conversion/ozi_format.h"
+#include "conversion/text_rules.h"
+#include "scripted_boxes.h"
+#include "test_support.h"
+
+namespace tavrinok {
+namespace {
+
+using namespace std::string_literals;
+using testing_support::ReadFile;
+
+// ASCII text as UTF-16LE.
+std::string Utf16Le(const std::string& ascii) {
+  std::string out;
+  for (const char c : ascii) out += {c, '\0'};
+  return out;
+}
+
+// The one waypoint line of a row at 53°1', 50°2' without altitude.
+std::string WaypointLine(const std::string& name, const std::string& description) {
+  return "1," + name + ", 53.016667,50.033333,0,0,0,3,0,65535," + description +
+         ", 0,0,0,-777,6,0,17,0,10.0,2,,,\r\n";
+}
+
+struct EncodedCase {
+  std::string name;
+  std::string table;
+  TableEncoding requested;
+  std::string waypointName;  // empty: no point at all
+  std::string description;
+};
+
+class EncodedTableTest : public testing::TestWithParam<EncodedCase> {};
+
+TEST_P(EncodedTableTest, ConvertsTheDecodedBytes) {
+  const EncodedCase& c = GetParam();
+  SetDecimalSeparator('.');
+  testing_support::TempFolder folder;
+  const std::string source = folder.Write("points.txt", c.table);
+  const std::string waypoints = folder.Path("points.wpt");
+  testing_support::ScriptedBoxes boxes;
+  ConvertTable({source, waypoints, folder.Path("points.plt")}, boxes, {c.requested});
+  if (c.waypointName.empty()) {
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"warning: " + NoPointsText(source)});
+    EXPECT_FALSE(std::filesystem::exists(waypoints));
+    return;
+  }
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{"information: "s + kReadyText});
+  EXPECT_EQ(ReadFile(waypoints),
+            std::string(WaypointHeader()) + WaypointLine(c.waypointName, c.description));
+}
+
+const std::string kRow = "W\t53\t1\t50\t2\t\tx\tP\r\n";
+
+const EncodedCase kCases[] = {
+    {"Utf8MarkOnly", "\xEF\xBB\xBF", TableEncoding::kAuto, "", ""},
+    {"Utf16MarkOnly", "\xFF\xFE", TableEncoding::kAuto, "", ""},
+    // The mark is not part of the first name, and a comma is still 0xD1.
+    {"Utf8Mark", "\xEF\xBB\xBFWPT1\t53\t1\t50\t2\t\tОзеро, север\tP\r\n", TableEncoding::kAuto,
+     "WPT1", "\xCE\xE7\xE5\xF0\xEE\xD1 \xF1\xE5\xE2\xE5\xF0"},
+    {"Utf8MarkThenInvalid", "\xEF\xBB\xBFW\xFF\t53\t1\t50\t2\t\t\xE2\x82x\tP", TableEncoding::kAuto,
+     "W?", "?x"},
+    // A Cyrillic letter in a name is one byte, so one "-"; С (0xD1) in a
+    // description is written as "C".
+    {"Utf8Cyrillic", "Юг\t53\t1\t50\t2\t\t«Сосна» №2\tP", TableEncoding::kAuto, "--",
+     "\xAB"
+     "C\xEE\xF1\xED\xE0\xBB \xB9"
+     "2"},
+    {"Utf8OutsideWindows1251", "W\t53\t1\t50\t2\t\tKöln 😀\tP", TableEncoding::kAuto, "W", "K?ln ?"},
+    {"Utf8BeforeCtrlZOnly", "W\t53\t1\t50\t2\t\tЁ\tP\r\n\x1A\xFF", TableEncoding::kAuto, "W",
+     "\xA8"},
+    {"Utf8AfterCtrlZ",
+     kRow + "\x1A"
+            "Озеро\t53\t1\t50\t2\r\n",
+     TableEncoding::kAuto, "W", "x"},
+    {"Utf16CtrlZ", "\xFF\xFE" + Utf16Le(kRow + "\x1A" + kRow), TableEncoding::kAuto, "W", "x"},
+    {"Utf16OddByteCount", "\xFF\xFE" + Utf16Le("W\t53\t1\t50\t2\t\tx\tP") + "\x01",
+     TableEncoding::kAuto, "W", "x"},
+    {"Utf16WithoutMarkGiven", Utf16Le(kRow), TableEncoding::kUtf16Le, "W", "x"},
+    {"Windows1251", "W\t53\t1\t50\t2\t\t\xC1\xF0\xEE\xE4, \xD1\xF2\xE0\xF0\xFB\xE9\tP",
+     TableEncoding::kAuto, "W", "\xC1\xF0\xEE\xE4\xD1 C\xF2\xE0\xF0\xFB\xE9"},
+    {"Windows1251Given", "\xEF\xBB\xBFW\t53\t1\t50\t2\t\tx\tP", TableEncoding::kWindows1251, "---W",
+     "x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, EncodedTableTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tavrinok
