@@ -1,0 +1,53 @@
+// On POSIX systems the signals that end a process by default remove the
+// temporary files first, then end it as they would have.
+#include <signal.h>
+#include <unistd.h>
+
+#include <iterator>
+
+#include "conversion/temp_cleanup_handlers.h"
+
+namespace tavrinok::temp_cleanup {
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGQUIT};
+struct sigaction previous[std::size(kEndingSignals)];
+
+void RemoveTempFiles(int signal) {
+  RemoveRegisteredTempFiles();
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (kEndingSignals[i] != signal) continue;
+    // The default action ends the process as it would have without us.
+    sigaction(signal, &previous[i], nullptr);
+    if (previous[i].sa_handler == SIG_DFL) {
+      raise(signal);
+    } else if (previous[i].sa_handler != SIG_IGN && !(previous[i].sa_flags & SA_SIGINFO)) {
+      previous[i].sa_handler(signal);
+    }
+  }
+}
+
+}  // namespace
+
+void RemoveFileNow(const char* path) {
+  unlink(path);
+}
+
+void InstallEndingHandlersOnce() {
+  static const bool installed = [] {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      sigaction(kEndingSignals[i], nullptr, &previous[i]);
+      // An ignored signal (nohup, a parent's choice) stays ignored.
+      if (previous[i].sa_handler == SIG_IGN) continue;
+      struct sigaction action {};
+      action.sa_handler = RemoveTempFiles;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESETHAND;
+      sigaction(kEndingSignals[i], &action, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace tavrinok::temp_cleanup
