@@ -60,6 +60,7 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
 
 int main(int argc, char** argv) {
   using namespace tavrinok::cli;
+  KeepStandardStreamsBinary();
   try {
     const Command command = ParseCommandLine({argv + 1, argv + argc});
     if (const auto* error = std::get_if<UsageError>(&command)) {

@@ -7,6 +7,9 @@
 
 namespace tavrinok::cli {
 
+// Standard output and error carry the texts' bytes as they are, the same on
+// every system: Windows would otherwise put a CR before every LF.
+void KeepStandardStreamsBinary();
 // The first byte of the user's decimal separator, or a point.
 char LocaleDecimalSeparator();
 bool StandardInputIsTerminal();

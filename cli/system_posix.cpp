@@ -8,6 +8,8 @@
 
 namespace tavrinok::cli {
 
+void KeepStandardStreamsBinary() {}
+
 char LocaleDecimalSeparator() {
   // Only here: loading the locale costs a third of the converter's memory.
   std::setlocale(LC_NUMERIC, "");

@@ -1,8 +1,17 @@
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+
+#include <cstdio>
 
 #include "cli/system.h"
 
 namespace tavrinok::cli {
+
+void KeepStandardStreamsBinary() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
 
 char LocaleDecimalSeparator() {
   char separator[8];
