@@ -325,8 +325,7 @@ void OutputFile::Finish() {
 
 void OutputFile::Commit() {
   if (temp_.empty()) return;
-  if (rename(temp_.c_str(), target_.c_str()) != 0) Fail();
-  UnregisterTempFile(temp_);
+  if (!RenameIntoPlace(temp_, target_)) Fail();
   temp_.clear();
   // Closed only now: until the rename the lock keeps the file ours.
   CloseQuietly(fd_);

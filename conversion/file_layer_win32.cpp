@@ -283,12 +283,9 @@ void OutputFile::Finish() {
 
 void OutputFile::Commit() {
   if (temp_.empty()) return;
-  // The old file's handle would keep it from being replaced. Once the
-  // temporary file is off the list, an interruption leaves it for the next
-  // run to take over instead of racing the rename.
+  // The old file's handle would keep it from being replaced.
   CloseQuietly(targetFd_);
-  UnregisterTempFile(temp_);
-  if (!MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) Fail();
+  if (!RenameIntoPlace(temp_, target_)) Fail();
   temp_.clear();
   CloseQuietly(fd_);
 }

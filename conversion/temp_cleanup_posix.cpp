@@ -3,8 +3,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <iterator>
 
+#include "conversion/temp_cleanup.h"
 #include "conversion/temp_cleanup_handlers.h"
 
 namespace tavrinok::temp_cleanup {
@@ -51,3 +53,15 @@ void InstallEndingHandlersOnce() {
 }
 
 }  // namespace tavrinok::temp_cleanup
+
+namespace tavrinok {
+
+// A signal handler runs on this very thread, so it comes before the rename
+// or after it; afterwards it only finds the temporary file's name unused.
+bool RenameIntoPlace(const std::string& temp, const std::string& target) {
+  if (std::rename(temp.c_str(), target.c_str()) != 0) return false;
+  UnregisterTempFile(temp);
+  return true;
+}
+
+}  // namespace tavrinok

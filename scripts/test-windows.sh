@@ -57,4 +57,35 @@ for table in tests/interop/tables/*.txt; do
     failed=1
   fi
 done
+
+echo "== Ctrl+C at random points: each output old or whole, no temporary file left"
+mkdir -p "$work/interrupt" && cd "$work/interrupt"
+awk 'BEGIN { for (i = 1; i <= 2000000; i++) printf "W%d\t53\t12.123\t50\t25.123\t100\tLake\tPT\r\n", i }' \
+  >big.txt
+"$linux" --yes big.txt new.wpt new.plt >/dev/null
+for delay in 0.4 0.7 1.0 1.3; do
+  echo old >a.wpt && echo old >a.plt
+  wine "$windows" --yes big.txt a.wpt a.plt </dev/null >/dev/null &
+  converter=$!
+  sleep "$delay"
+  kill -INT "$converter" 2>/dev/null || true
+  timeout 60 tail --pid="$converter" -f /dev/null || true
+  outcome="after ${delay}s:"
+  for kind in wpt plt; do
+    if [ "$(head -c 4 a.$kind)" = old ]; then
+      outcome+=" $kind old"
+    elif cmp -s a.$kind new.$kind; then
+      outcome+=" $kind new"
+    else
+      outcome+=" $kind CUT OFF"
+      failed=1
+    fi
+  done
+  echo "$outcome"
+  if ls ./*.tavrinok-tmp >/dev/null 2>&1; then
+    echo "LEFT BEHIND after ${delay}s: $(ls ./*.tavrinok-tmp)"
+    failed=1
+  fi
+done
+cd - >/dev/null
 [ "$failed" -eq 0 ]
