@@ -10,10 +10,11 @@ scripts/build-windows.sh
 # A throw-away Wine prefix, no dialogs, no debugger waiting for a person.
 export WINEPREFIX="$PWD/build-win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
-[ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot -i </dev/null >/dev/null 2>&1
-# One Wine server for all the runs below, ended at the end.
-wineserver -p60
+# One Wine server for all the runs below (unless one is running already),
+# ended at the end.
+wineserver -p60 2>/dev/null || true
 trap 'wineserver -k || true' EXIT
+[ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot -i </dev/null >/dev/null 2>&1
 wine_run() { timeout 300 wine "$@" </dev/null; }
 
 echo "== core tests under Wine"
