@@ -86,6 +86,17 @@ bool RemoveStale(const std::string& temp) {
   return true;
 }
 
+FileHandle OpenForReading(const std::string& path) {
+  // An empty path would otherwise mean nothing at all; it names no file.
+  if (path.empty()) throw FileError(file_code::kNotFound, path);
+  // Sharing reading only: nobody may write the table while the run reads it.
+  // A folder fails here with access denied.
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw FileError(LastError(), path);
+  return Adopt(handle);
+}
+
 }  // namespace
 
 int LastFileErrorCode(const std::string&) {
@@ -127,21 +138,6 @@ InputFile::InputFile(FileHandle fd, std::string path) : fd_(fd), path_(std::move
   }
   identity_ = *identity;
 }
-
-namespace {
-
-FileHandle OpenForReading(const std::string& path) {
-  // An empty path would otherwise mean nothing at all; it names no file.
-  if (path.empty()) throw FileError(file_code::kNotFound, path);
-  // Sharing reading only: nobody may write the table while the run reads it.
-  // A folder fails here with access denied.
-  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw FileError(LastError(), path);
-  return Adopt(handle);
-}
-
-}  // namespace
 
 InputFile::InputFile(const std::string& path) : InputFile(OpenForReading(path), path) {}
 

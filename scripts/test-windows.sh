@@ -64,7 +64,7 @@ mkdir -p "$work/interrupt" && cd "$work/interrupt"
 awk 'BEGIN { for (i = 1; i <= 2000000; i++) printf "W%d\t53\t12.123\t50\t25.123\t100\tLake\tPT\r\n", i }' \
   >big.txt
 "$linux" --yes big.txt new.wpt new.plt >/dev/null
-for delay in 0.4 0.7 1.0 1.3; do
+for delay in 0.3 0.5 0.7 0.9 1.2; do
   echo old >a.wpt && echo old >a.plt
   wine "$windows" --yes big.txt a.wpt a.plt </dev/null >/dev/null &
   converter=$!
