@@ -1,5 +1,6 @@
-// Temporary output files are removed when a signal ends the process, so an
-// interrupted run leaves the folder as it found it.
+// Temporary output files are removed when a signal (on Windows a console
+// control event) ends the process, so an interrupted run leaves the folder as
+// it found it.
 #pragma once
 
 #include <string>
