@@ -1,6 +1,6 @@
 #include "cli/error_words.h"
 
-#include <cstring>
+#include "cli/system.h"
 
 namespace tavrinok::cli {
 namespace {
@@ -29,7 +29,7 @@ std::string Reason(int code) {
       return "ошибка ввода-вывода на устройстве";
     default:
       // Codes the program has no text for are the system's error numbers.
-      return std::strerror(code);
+      return SystemErrorText(code);
   }
 }
 

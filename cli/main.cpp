@@ -1,15 +1,10 @@
 // tavrinok-convert: the table conversion for scripts and batch use.
-#include <langinfo.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <new>
 
 #include "cli/command_line.h"
 #include "cli/error_words.h"
+#include "cli/system.h"
 #include "cli/terminal_boxes.h"
 #include "conversion/file_layer.h"
 #include "conversion/text_rules.h"
@@ -22,22 +17,14 @@ constexpr int kRefused = 2;
 constexpr int kFileError = 3;
 constexpr int kUsage = 64;
 
-char LocaleDecimalSeparator() {
-  // Only here: loading the locale costs a third of the converter's memory.
-  std::setlocale(LC_NUMERIC, "");
-  const char* radix = nl_langinfo(RADIXCHAR);
-  return radix != nullptr && radix[0] != '\0' ? radix[0] : '.';
-}
-
 // When standard output is one of the outputs (/dev/stdout, or a redirection
 // into the same file), the closing message must not land in the data.
 bool StandardOutputIsAnOutput(const tavrinok::ConversionPaths& paths) {
-  struct stat out;
-  if (fstat(STDOUT_FILENO, &out) != 0) return false;
-  const tavrinok::FileIdentity identity{out.st_dev, out.st_ino};
+  const auto identity = tavrinok::IdentifyStandardOutput();
+  if (!identity) return false;
   for (const std::string* path : {&paths.waypoints, &paths.tracks}) {
     const auto named = tavrinok::IdentifyPath(*path);
-    if (named && named->missingName.empty() && named->file == identity) return true;
+    if (named && named->missingName.empty() && named->file == *identity) return true;
   }
   return false;
 }
@@ -45,9 +32,9 @@ bool StandardOutputIsAnOutput(const tavrinok::ConversionPaths& paths) {
 int Convert(const tavrinok::cli::ConvertRequest& request) {
   using namespace tavrinok;
   SetDecimalSeparator(request.decimalSeparator ? *request.decimalSeparator
-                                               : LocaleDecimalSeparator());
+                                               : cli::LocaleDecimalSeparator());
   std::FILE* information = StandardOutputIsAnOutput(request.paths) ? stderr : stdout;
-  cli::TerminalBoxes boxes(request.answer, stdin, isatty(STDIN_FILENO) == 1, information);
+  cli::TerminalBoxes boxes(request.answer, stdin, cli::StandardInputIsTerminal(), information);
   try {
     ConvertTable(request.paths, boxes, request.options);
   } catch (const FileError& error) {
@@ -55,9 +42,8 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
     return kFileError;
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    const int error = errno;
-    std::fprintf(stderr, "%s\n",
-                 cli::DescribeFileError(FileError(FileCodeFromErrno(error, {}), "stdout")).c_str());
+    const FileError error(LastFileErrorCode({}), "stdout");
+    std::fprintf(stderr, "%s\n", cli::DescribeFileError(error).c_str());
     return kFileError;
   }
   switch (boxes.ending()) {
@@ -74,6 +60,7 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
 
 int main(int argc, char** argv) {
   using namespace tavrinok::cli;
+  KeepStandardStreamsBinary();
   try {
     const Command command = ParseCommandLine({argv + 1, argv + argc});
     if (const auto* error = std::get_if<UsageError>(&command)) {

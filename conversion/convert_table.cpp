@@ -9,6 +9,7 @@
 #include "conversion/file_layer.h"
 #include "conversion/line_reader.h"
 #include "conversion/table_encoding.h"
+#include "conversion/temp_cleanup.h"
 
 namespace tavrinok {
 
@@ -144,8 +145,11 @@ class Run {
       throw FileError(file_code::kSourceChanged, paths_.source);
     if (waypoints_) waypoints_->Finish();
     if (tracks_) tracks_->Finish();
-    if (waypoints_) waypoints_->Commit();
-    if (tracks_) tracks_->Commit();
+    {
+      const EndingDeferred allOrNone;
+      if (waypoints_) waypoints_->Commit();
+      if (tracks_) tracks_->Commit();
+    }
     source_->Close();
 
     boxes_.Finished(summary);

@@ -1,12 +1,13 @@
 // Every file operation of the program goes through here: existence tests,
 // opening, sharing, buffered reads and writes, safe replacement and closing.
 // Failures become FileError with the code the program's messages are written
-// for, and the path they concern.
+// for, and the path they concern. The system calls live in file_layer_posix.cpp
+// and file_layer_win32.cpp; paths are byte strings, on Windows in the ANSI
+// code page.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -43,15 +44,30 @@ class FileError : public std::runtime_error {
   std::string path_;
 };
 
+// The program's code for the system call on `path` that has just failed: on
+// Windows the system's own error code, which the codes above are; elsewhere
+// errno mapped onto them.
+int LastFileErrorCode(const std::string& path);
+
+#ifndef _WIN32
 // The program's code for a failed system call on `path`.
 int FileCodeFromErrno(int error, const std::string& path);
+#endif
+
+// A replacement is written under the target's name with this added.
+inline constexpr std::string_view kTempSuffix = ".tavrinok-tmp";
+
+// A file descriptor, or on Windows a HANDLE; kNoFile when none is open.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
 
 // True when something other than a folder exists at the path.
 bool FileExists(const std::string& path);
 
+// Device and inode, or on Windows volume serial number and file index.
 struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 
@@ -64,6 +80,9 @@ struct PathIdentity {
   bool operator==(const PathIdentity&) const = default;
 };
 std::optional<PathIdentity> IdentifyPath(const std::string& path);
+
+// The file standard output writes to, when it is one.
+std::optional<FileIdentity> IdentifyStandardOutput();
 
 // Anything the line reader can pull bytes from.
 class ByteSource {
@@ -79,8 +98,9 @@ class ByteSource {
 class InputFile final : public ByteSource {
  public:
   explicit InputFile(const std::string& path);
-  // Standard input, copied once into an unnamed temporary file, so that it
-  // reads like any table, from any kind of input.
+  // Standard input, copied once into a temporary file that goes with the
+  // last handle (unnamed, or deleted on close), so that it reads like any
+  // table, from any kind of input.
   static InputFile CopyOfStandardInput();
   InputFile(InputFile&& other) noexcept;
   ~InputFile() override;
@@ -95,18 +115,19 @@ class InputFile final : public ByteSource {
   void Close();
 
  private:
-  InputFile(int fd, std::string path);
+  InputFile(FileHandle fd, std::string path);
 
-  int fd_ = -1;
+  FileHandle fd_ = kNoFile;
   std::string path_;
   FileIdentity identity_;
 };
 
 // An output file. A regular file, or a path where nothing is yet, is
-// written into "<name>.tavrinok-tmp" beside the file a link points to; only
-// Commit() puts it in the file's place, so a run that fails or is
-// interrupted leaves the old file as it was. Character devices and pipes
-// with a reader are written directly. While it is open, another copy of the
+// written into "<name>.tavrinok-tmp" beside the file (beside the file a link
+// points to, except on Windows); only Commit() puts it in the file's place,
+// so a run that fails or is interrupted leaves the old file as it was.
+// Character devices and pipes with a reader (on Windows also NUL, CON and
+// ports) are written directly. While it is open, another copy of the
 // program can neither write the file nor read it as a source.
 class OutputFile {
  public:
@@ -126,17 +147,19 @@ class OutputFile {
   void Abandon();
 
  private:
-  void OpenDirect();
+  void Open(Streams streams);
   void OpenReplacement();
   void Flush();
   void WriteAll(std::string_view bytes);
-  [[noreturn]] void Fail(int error);
+  // The program's code for the system call on this file that has just failed.
+  int LastErrorCode() const;
+  [[noreturn]] void Fail();
 
   std::string path_;    // as given, for messages
   std::string target_;  // the file replaced, links resolved
   std::string temp_;    // empty when written directly
-  int fd_ = -1;
-  int targetFd_ = -1;  // holds the lock on an existing target
+  FileHandle fd_ = kNoFile;
+  FileHandle targetFd_ = kNoFile;  // holds the lock on an existing target
   std::string buffer_;
 };
 

@@ -1,6 +1,8 @@
 #include "conversion/text_rules.h"
 
+#ifndef _WIN32
 #include <locale.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -73,7 +75,9 @@ constexpr std::size_t kKeptDigits = 64;
 // Correctly rounded conversion of a long mantissa, in the C locale so that
 // whatever locale the front end set cannot change the result.
 Extended SlowConvert(std::string_view mantissa, char separator, std::int64_t exponent) {
+#ifndef _WIN32
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+#endif
   std::string digits;
   bool seenSeparator = false;
   bool droppedNonZero = false;
@@ -97,7 +101,13 @@ Extended SlowConvert(std::string_view mantissa, char separator, std::int64_t exp
   }
   digits += 'e';
   digits += std::to_string(exponent);
+#ifdef _WIN32
+  // MinGW's own strtold, correctly rounded to the extended type; the digits
+  // hold no separator or grouping a locale could read differently.
+  return std::strtold(digits.c_str(), nullptr);
+#else
   return strtold_l(digits.c_str(), nullptr, cLocale);
+#endif
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ packages=(
   xvfb xauth xdotool x11-utils fonts-dejavu-core
   gpsbabel locales-all
   clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64 wine wine64
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -83,10 +83,14 @@ class ConverterTest : public testing::Test {
 
   [[noreturn]] static void Exec(const std::vector<std::string>& arguments, const char* locale) {
     setenv("LC_ALL", locale, 1);
-    std::vector<char*> argv{const_cast<char*>(CONVERTER_PATH)};
+    // TAVRINOK_CONVERTER may name another build of it, such as the Windows
+    // one run under Wine.
+    const char* other = std::getenv("TAVRINOK_CONVERTER");
+    const char* converter = other != nullptr && *other != '\0' ? other : CONVERTER_PATH;
+    std::vector<char*> argv{const_cast<char*>(converter)};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(CONVERTER_PATH, argv.data());
+    execv(converter, argv.data());
     _exit(127);
   }
 

@@ -182,20 +182,23 @@ TEST_F(ConvertTableTest, AsksAllQuestionsBeforeCreatingAnything) {
 TEST_F(ConvertTableTest, RefusesOutputsThatNameTheSourceOrEachOther) {
   const std::string table = "W\t1\t0\t2\t0\t\t\tPT\r\n";
   SetSource(table);
-  const std::string link = folder.Path("link.wpt");
-  std::filesystem::create_symlink(source, link);
   const std::string hardLink = folder.Path("hard.plt");
   std::filesystem::create_hard_link(source, hardLink);
 
   struct Case {
     std::string waypoints, tracks, refused;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {source, tracks, source},
-      {link, tracks, link},
       {waypoints, hardLink, hardLink},
       {waypoints, folder.Path("./points.wpt"), folder.Path("./points.wpt")},
   };
+#ifndef _WIN32
+  // Symbolic links on Windows need a privilege most users lack.
+  const std::string link = folder.Path("link.wpt");
+  std::filesystem::create_symlink(source, link);
+  cases.push_back({link, tracks, link});
+#endif
   for (const Case& c : cases) {
     waypoints = c.waypoints;
     tracks = c.tracks;
@@ -233,6 +236,9 @@ TEST_F(ConvertTableTest, ReadsMinutesWithTheProcessSeparator) {
 }
 
 TEST_F(ConvertTableTest, ReportsADiskFullWriteAsAFileError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no device that is always full";
+#endif
   SetSource("T\t1\t0\t2\t0\r\n");
   tracks = "/dev/full";
   try {

@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(CommaSeparator, ParseDecimalTest,
 
 TEST(ParseDecimalTest, IgnoresTheCLocale) {
   // A front end may set a locale whose decimal point is a comma.
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale here";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "German_Germany"))
+    GTEST_SKIP() << "no German locale here";
   SetDecimalSeparator('.');
   EXPECT_EQ(ParseDecimal("12345678901234567890123.25"), 12345678901234567890123.25L);
   std::setlocale(LC_NUMERIC, "C");

@@ -51,16 +51,21 @@ class InterruptionTest : public testing::Test {
             folder->Path("out/points.plt")};
   }
 
-  // Either the run got to the end and both outputs are new, or both are old.
+  // Both outputs new and whole (a signal may still end the process after
+  // that), or both as they were; a finished run has replaced both.
   static void ExpectWholeOrOlder(const ConverterResult& run) {
     const std::string wpt = ReadFile(folder->Path("out/points.wpt"));
     const std::string plt = ReadFile(folder->Path("out/points.plt"));
-    if (run.exitStatus == 0) {
-      EXPECT_TRUE(wpt == *wholeWaypoints && plt == *wholeTracks) << "a finished run wrote less";
-    } else {
-      EXPECT_EQ(wpt, kOlderWaypoints);
-      EXPECT_EQ(plt, kOlderTracks);
-    }
+    const bool whole = wpt == *wholeWaypoints && plt == *wholeTracks;
+    const bool older = wpt == kOlderWaypoints && plt == kOlderTracks;
+    EXPECT_TRUE(whole || (older && run.exitStatus != 0)) << "waypoints "
+                                                         << (wpt == kOlderWaypoints   ? "older"
+                                                             : wpt == *wholeWaypoints ? "new"
+                                                                                      : "cut")
+                                                         << ", tracks "
+                                                         << (plt == kOlderTracks   ? "older"
+                                                             : plt == *wholeTracks ? "new"
+                                                                                   : "cut");
   }
 
   static std::vector<std::string> Entries(const std::string& path) {

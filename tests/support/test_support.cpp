@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace tavrinok::testing_support {
@@ -15,8 +16,11 @@ std::size_t MemorySource::Read(char* buffer, std::size_t size) {
 }
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavrinok-test-XXXXXX").string();
-  root_ = mkdtemp(pattern.data());
+  // A fresh name until one is free (no mkdtemp on Windows).
+  std::random_device random;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  do root_ = base / ("tavrinok-test-" + std::to_string(random()));
+  while (!std::filesystem::create_directory(root_));
 }
 
 TempFolder::~TempFolder() {

@@ -40,4 +40,15 @@ class TempFolder {
 
 std::string ReadFile(const std::string& path);
 
+// The code of the FileError `open` throws; 0 when it throws none.
+template <typename Open>
+int FileErrorCodeOf(Open open) {
+  try {
+    open();
+  } catch (const FileError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
 }  // namespace tavrinok::testing_support

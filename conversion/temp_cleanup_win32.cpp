@@ -1,0 +1,65 @@
+// On Windows, Ctrl+C, Ctrl+Break, closing the console, logging off and
+// shutting down reach a console program as console control events, on a
+// thread of their own while the run goes on. The handler waits for a rename
+// under way, removes the temporary files and ends the process at once, with
+// the status the system's own handler gives, so that the run cannot go on
+// with files that are gone. TerminateProcess and crashes leave the files, as
+// SIGKILL does elsewhere; the next run takes them over.
+#include <windows.h>
+
+#include "conversion/temp_cleanup.h"
+#include "conversion/temp_cleanup_handlers.h"
+
+namespace tavrinok {
+namespace {
+
+// Held while an output is put in place; the run holds it across all its
+// outputs, so it may be taken again by the same thread.
+struct RenameLock {
+  RenameLock() { InitializeCriticalSection(&section); }
+  CRITICAL_SECTION section;
+};
+CRITICAL_SECTION& Renaming() {
+  static RenameLock lock;
+  return lock.section;
+}
+
+BOOL WINAPI RemoveTempFilesAndEnd(DWORD) {
+  // Never released: the process ends here.
+  EnterCriticalSection(&Renaming());
+  temp_cleanup::RemoveRegisteredTempFiles();
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
+}
+
+}  // namespace
+
+void temp_cleanup::RemoveFileNow(const char* path) {
+  // The writer shares deletion, so the file goes once its handle closes.
+  DeleteFileA(path);
+}
+
+void temp_cleanup::InstallEndingHandlersOnce() {
+  static const bool installed = SetConsoleCtrlHandler(RemoveTempFilesAndEnd, TRUE) != 0;
+  (void)installed;
+}
+
+bool RenameIntoPlace(const std::string& temp, const std::string& target) {
+  EnterCriticalSection(&Renaming());
+  const bool moved = MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  const DWORD error = GetLastError();
+  if (moved) UnregisterTempFile(temp);
+  LeaveCriticalSection(&Renaming());
+  SetLastError(error);
+  return moved;
+}
+
+EndingDeferred::EndingDeferred() {
+  EnterCriticalSection(&Renaming());
+}
+
+EndingDeferred::~EndingDeferred() {
+  LeaveCriticalSection(&Renaming());
+}
+
+}  // namespace tavrinok

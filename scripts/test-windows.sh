@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Cross-builds for Windows and runs under Wine: the core's tests, the
+# converter's end-to-end tests against tavrinok-convert.exe, the sharing rule
+# between two processes, and the interop tables, which must give byte for byte
+# what the Linux converter in build/ (scripts/build.sh) gives.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build-windows.sh
+
+# A throw-away Wine prefix, no dialogs, no debugger waiting for a person.
+export WINEPREFIX="$PWD/build-win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+# One Wine server for all the runs below (unless one is running already),
+# ended at the end.
+wineserver -p60 2>/dev/null || true
+trap 'wineserver -k || true' EXIT
+[ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot -i </dev/null >/dev/null 2>&1
+wine_run() { timeout 300 wine "$@" </dev/null; }
+
+echo "== core tests under Wine"
+wine_run build-win/tests/conversion/conversion_tests.exe --gtest_brief=1
+
+echo "== two processes and standard input under Wine"
+wine_run build-win/tests/windows/windows_process_tests.exe --gtest_brief=1
+
+echo "== the converter's end-to-end tests against tavrinok-convert.exe"
+# Left out: AsksOnATerminal types at a pseudo-terminal, a POSIX device that
+# Wine does not turn into a Windows console the converter could ask.
+TAVRINOK_WINDOWS_CONVERTER="$PWD/build-win/cli/tavrinok-convert.exe" \
+  TAVRINOK_CONVERTER="$PWD/tests/windows/run-converter-under-wine.sh" \
+  timeout 300 build/tests/cli/cli_tests --gtest_brief=1 \
+  --gtest_filter='ConverterTest.*:-ConverterTest.AsksOnATerminal'
+
+echo "== interop tables: the same bytes from Linux and Windows"
+work=$(mktemp -d)
+trap 'rm -rf "$work"; wineserver -k || true' EXIT
+linux="$PWD/build/cli/tavrinok-convert"
+windows="$PWD/build-win/cli/tavrinok-convert.exe"
+failed=0
+for table in tests/interop/tables/*.txt; do
+  name=$(basename "$table" .txt)
+  # The decimal separator from the locale: comma tables under a Russian one.
+  locale=C
+  case "$name" in comma-*) locale=ru_RU.UTF-8 ;; esac
+  for system in linux windows; do
+    mkdir -p "$work/$system/$name"
+    cp "$table" "$work/$system/$name/table.txt"
+  done
+  (cd "$work/linux/$name" && LC_ALL=$locale timeout 60 "$linux" --yes table.txt t.wpt t.plt \
+    >stdout 2>stderr </dev/null; echo $? >status)
+  (cd "$work/windows/$name" && LC_ALL=$locale wine_run "$windows" --yes table.txt t.wpt t.plt \
+    >stdout 2>stderr; echo $? >status)
+  if diff -r "$work/linux/$name" "$work/windows/$name" >/dev/null; then
+    echo "same: $name ($(cat "$work/linux/$name/status"), $(ls "$work/linux/$name" | tr '\n' ' '))"
+  else
+    echo "DIFFERENT: $name"
+    diff -r "$work/linux/$name" "$work/windows/$name" | head -20 || true
+    failed=1
+  fi
+done
+
+echo "== Ctrl+C at random points: each output old or whole, no temporary file left"
+mkdir -p "$work/interrupt" && cd "$work/interrupt"
+awk 'BEGIN { for (i = 1; i <= 2000000; i++) printf "W%d\t53\t12.123\t50\t25.123\t100\tLake\tPT\r\n", i }' \
+  >big.txt
+"$linux" --yes big.txt new.wpt new.plt >/dev/null
+for delay in 0.3 0.5 0.7 0.9 1.2; do
+  echo old >a.wpt && echo old >a.plt
+  wine "$windows" --yes big.txt a.wpt a.plt </dev/null >/dev/null &
+  converter=$!
+  sleep "$delay"
+  kill -INT "$converter" 2>/dev/null || true
+  timeout 60 tail --pid="$converter" -f /dev/null || true
+  outcome="after ${delay}s:"
+  for kind in wpt plt; do
+    if [ "$(head -c 4 a.$kind)" = old ]; then
+      outcome+=" $kind old"
+    elif cmp -s a.$kind new.$kind; then
+      outcome+=" $kind new"
+    else
+      outcome+=" $kind CUT OFF"
+      failed=1
+    fi
+  done
+  echo "$outcome"
+  if ls ./*.tavrinok-tmp >/dev/null 2>&1; then
+    echo "LEFT BEHIND after ${delay}s: $(ls ./*.tavrinok-tmp)"
+    failed=1
+  fi
+done
+cd - >/dev/null
+[ "$failed" -eq 0 ]

@@ -1,0 +1,137 @@
+// The sharing rule between processes on Windows: while this test holds a
+// file open the way another copy of the program would, tavrinok-convert.exe
+// converting from or into it is refused or let through, and a refused run
+// changes nothing. Also a table on standard input through a pipe.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conversion/file_layer.h"
+#include "test_support.h"
+
+namespace tavrinok {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempFolder;
+
+constexpr DWORD kTimeLimitMs = 30'000;
+const std::string kTable = "WPT1\t53\t12.123\t50\t25.123\t100\tLake\tPT\r\n";
+
+struct Outcome {
+  DWORD status = 0;
+  std::string err;
+};
+
+HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Runs the converter with standard input from `input` (NUL when empty) and
+// standard error captured.
+Outcome RunConverter(const TempFolder& folder, const std::vector<std::string>& arguments,
+                     const std::string& input = {}) {
+  std::string command = std::string("\"") + CONVERTER_PATH + "\"";
+  for (const std::string& a : arguments) command += " \"" + a + "\"";
+  const std::string errPath = folder.Path("stderr.txt");
+  const HANDLE err = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE out = Inheritable(folder.Path("stdout.txt"), GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE in = INVALID_HANDLE_VALUE;
+  HANDLE feed = INVALID_HANDLE_VALUE;
+  if (input.empty()) {
+    in = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+  } else {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    CreatePipe(&in, &feed, &inherit, 0);
+    SetHandleInformation(feed, HANDLE_FLAG_INHERIT, 0);
+  }
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  Outcome outcome{~DWORD{0}, {}};
+  if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                     &process)) {
+    if (feed != INVALID_HANDLE_VALUE) {
+      DWORD written = 0;
+      WriteFile(feed, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+      CloseHandle(feed);
+      feed = INVALID_HANDLE_VALUE;
+    }
+    if (WaitForSingleObject(process.hProcess, kTimeLimitMs) != WAIT_OBJECT_0)
+      TerminateProcess(process.hProcess, ~DWORD{0});
+    GetExitCodeProcess(process.hProcess, &outcome.status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+  for (HANDLE h : {in, feed, out, err})
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  outcome.err = ReadFile(errPath);
+  return outcome;
+}
+
+enum class Held { kSource, kWaypoints };
+
+struct SharingCase {
+  const char* name;
+  Held held;
+  bool heldForWriting;
+  DWORD status;  // the converter's exit status
+};
+
+class SharingTest : public testing::TestWithParam<SharingCase> {};
+
+TEST_P(SharingTest, FollowsTheRuleBetweenProcesses) {
+  const SharingCase& c = GetParam();
+  TempFolder folder;
+  const std::string source = folder.Write("in.txt", kTable);
+  const std::string waypoints = folder.Write("out.wpt", "old waypoints");
+  const std::string tracks = folder.Path("out.plt");
+  const std::string held = c.held == Held::kSource ? source : waypoints;
+  std::unique_ptr<OutputFile> writer;
+  std::unique_ptr<InputFile> reader;
+  if (c.heldForWriting)
+    writer = std::make_unique<OutputFile>(held);
+  else
+    reader = std::make_unique<InputFile>(held);
+
+  const Outcome outcome = RunConverter(folder, {"--yes", source, waypoints, tracks});
+  EXPECT_EQ(outcome.status, c.status) << outcome.err;
+  if (c.status == 1) {
+    EXPECT_EQ(outcome.err, "Файл " + held + " открыть не удалось!\n");
+    EXPECT_EQ(ReadFile(waypoints), "old waypoints");
+    EXPECT_FALSE(std::filesystem::exists(tracks));
+  }
+  EXPECT_EQ(ReadFile(source), kTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, SharingTest,
+    testing::Values(SharingCase{"ASourceBeingWritten", Held::kSource, true, 1},
+                    SharingCase{"ASourceBeingRead", Held::kSource, false, 0},
+                    SharingCase{"AnOutputBeingRead", Held::kWaypoints, false, 1},
+                    SharingCase{"AnOutputBeingWritten", Held::kWaypoints, true, 1}),
+    [](const testing::TestParamInfo<SharingCase>& info) { return info.param.name; });
+
+TEST(StandardInputTest, ATablePipedInConvertsLikeAFile) {
+  TempFolder folder;
+  const Outcome outcome =
+      RunConverter(folder, {"-", folder.Path("in.wpt"), folder.Path("in.plt")}, kTable);
+  EXPECT_EQ(outcome.status, 0u) << outcome.err;
+  EXPECT_EQ(ReadFile(folder.Path("in.plt")),
+            "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\n"
+            "Reserved 3\r\n0,2,255,ACTIVE LOG,0,0,2,8421376\r\n1\r\n"
+            "53.202050,50.418717,0,328,,,\r\n");
+}
+
+}  // namespace
+}  // namespace tavrinok
