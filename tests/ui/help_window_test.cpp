@@ -1,6 +1,7 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+#include "ui/qt_window_frames.h"
 #include "ui/uHelp.h"
 
 using namespace tavrinok::ui;
@@ -13,10 +14,13 @@ class HelpWindowTest : public QObject {
   void textCannotBeChangedButCanBeSelected();
   void firstShowCentresTheOuterFrame();
   void closingHidesAndTheWindowKeepsItsPlace();
+
+ private:
+  QtWindowFrames frames_;
 };
 
 void HelpWindowTest::textHasItsTwentyFourLines() {
-  TfHelp help;
+  TfHelp help(frames_);
   QCOMPARE(help.windowTitle(), QStringLiteral("Помощь Tavrinok"));
   const QStringList lines = help.Memo1->toPlainText().split(u'\n');
   QCOMPARE(lines.size(), 24);
@@ -34,7 +38,7 @@ void HelpWindowTest::textHasItsTwentyFourLines() {
 }
 
 void HelpWindowTest::textCannotBeChangedButCanBeSelected() {
-  TfHelp help;
+  TfHelp help(frames_);
   help.ShowWindow();
   QVERIFY(QTest::qWaitForWindowActive(&help));
   QCOMPARE(QApplication::focusWidget(), help.Memo1);
@@ -51,7 +55,7 @@ void HelpWindowTest::textCannotBeChangedButCanBeSelected() {
 }
 
 void HelpWindowTest::firstShowCentresTheOuterFrame() {
-  TfHelp help;
+  TfHelp help(frames_);
   help.ShowWindow();
   QVERIFY(QTest::qWaitForWindowExposed(&help));
   const QRect frame = help.frameGeometry();
@@ -62,7 +66,7 @@ void HelpWindowTest::firstShowCentresTheOuterFrame() {
 }
 
 void HelpWindowTest::closingHidesAndTheWindowKeepsItsPlace() {
-  TfHelp help;
+  TfHelp help(frames_);
   help.ShowWindow();
   QVERIFY(QTest::qWaitForWindowExposed(&help));
   help.setGeometry(30, 40, 300, 200);
