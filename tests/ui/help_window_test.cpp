@@ -1,4 +1,5 @@
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QtTest>
 
 #include "ui/qt_window_frames.h"
@@ -13,6 +14,7 @@ class HelpWindowTest : public QObject {
   void textHasItsTwentyFourLines();
   void textCannotBeChangedButCanBeSelected();
   void firstShowCentresTheOuterFrame();
+  void noLineWrapsAtTheDesignedSize();
   void closingHidesAndTheWindowKeepsItsPlace();
 
  private:
@@ -63,6 +65,18 @@ void HelpWindowTest::firstShowCentresTheOuterFrame() {
   // The desktop bounds both screens of offscreen.json: 1824 by 768.
   QCOMPARE(frame.topLeft(), QPoint((1824 - 499) / 2, (768 - 425) / 2));
   QCOMPARE(help.Memo1->geometry(), help.rect());
+}
+
+// The lines are broken where the text means them to be; with a font wider
+// than the design's, line 3 would leave its last word alone on a line.
+void HelpWindowTest::noLineWrapsAtTheDesignedSize() {
+  TfHelp help(frames_);
+  help.ShowWindow();
+  QVERIFY(QTest::qWaitForWindowExposed(&help));
+  QCOMPARE(help.frameGeometry().size(), QSize(499, 425));
+  QCOMPARE(QFontInfo(help.Memo1->font()).family(), QStringLiteral("Liberation Sans"));
+  for (QTextBlock line = help.Memo1->document()->begin(); line.isValid(); line = line.next())
+    QVERIFY2(line.lineCount() == 1, qPrintable(line.text()));
 }
 
 void HelpWindowTest::closingHidesAndTheWindowKeepsItsPlace() {
