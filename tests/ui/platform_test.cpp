@@ -1,5 +1,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 
@@ -59,16 +61,22 @@ QStringList ActionTexts(QMenu* menu) {
   return texts;
 }
 
-// Qt's own texts in Russian while it lives.
+// A Russian-speaking user's Qt while it lives: Qt's own texts, and the
+// locale that file sizes and file types are shown in.
 class RussianQtTexts {
  public:
   RussianQtTexts() {
-    installed_ = InstallSystemTranslations(translator_, QLocale(QLocale::Russian, QLocale::Russia));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    installed_ = InstallSystemTranslations(translator_, QLocale());
   }
-  ~RussianQtTexts() { QCoreApplication::removeTranslator(&translator_); }
+  ~RussianQtTexts() {
+    QCoreApplication::removeTranslator(&translator_);
+    QLocale::setDefault(previous_);
+  }
   bool installed() const { return installed_; }
 
  private:
+  QLocale previous_;
   QTranslator translator_;
   bool installed_;
 };
@@ -94,7 +102,7 @@ class PlatformTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QApplication::setStyle(new IconButtonsStyle); }
+  void initTestCase();
   void qtTextsInTheUsersLanguage();
   void confirmation_data();
   void confirmation();
@@ -108,7 +116,17 @@ class PlatformTest : public QObject {
   void decimalSeparator_data();
   void decimalSeparator();
   void decimalSeparatorFollowsLocaleChanges();
+
+ private:
+  QTemporaryDir configHome_;
 };
+
+void PlatformTest::initTestCase() {
+  QApplication::setStyle(new IconButtonsStyle);
+  // The file dialogs keep their column widths in QtProject.conf; every run
+  // starts from Qt's defaults, as a new user does.
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome_.path()));
+}
 
 void PlatformTest::qtTextsInTheUsersLanguage() {
   RussianQtTexts russian;
@@ -123,6 +141,20 @@ void PlatformTest::qtTextsInTheUsersLanguage() {
   const std::unique_ptr<QMenu> memoMenu(memo.createStandardContextMenu());
   QCOMPARE(ActionTexts(memoMenu.get()), (QStringList{"&Копировать", "Выделить всё"}));
 
+  QTemporaryDir folder;
+  QFile(folder.filePath("points.txt")).open(QIODevice::WriteOnly);
+  // Translated, the texts in the details' columns are longer; none is cut.
+  const auto checkColumns = [](QWidget* modal) {
+    auto* details = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QTRY_COMPARE(details->model()->rowCount(details->rootIndex()), 1);
+    for (int column = 1; column < 4; ++column) {
+      const QModelIndex cell = details->model()->index(0, column, details->rootIndex());
+      QStyleOptionViewItem option;
+      option.initFrom(details);
+      const int needed = details->itemDelegate()->sizeHint(option, cell).width();
+      QVERIFY2(details->visualRect(cell).width() >= needed, qPrintable(cell.data().toString()));
+    }
+  };
   const auto texts = [](QWidget* modal) {
     QStringList result{modal->windowTitle()};
     for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
@@ -134,18 +166,22 @@ void PlatformTest::qtTextsInTheUsersLanguage() {
   QtFileDialogs dialogs;
   QStringList open;
   WhenModalShows([&](QWidget* modal) {
+    checkColumns(modal);
     open = texts(modal);
     QTest::keyClick(modal, Qt::Key_Escape);
   });
-  QCOMPARE(dialogs.Execute({FileDialog::Kind::kOpen, QStringLiteral("txt"), {}, {}}), std::nullopt);
+  QCOMPARE(dialogs.Execute({FileDialog::Kind::kOpen, QStringLiteral("txt"), folder.path(), {}}),
+           std::nullopt);
   QCOMPARE(open, (QStringList{"Открыть", "Перейти к:", "&Имя файла:", "Типы файлов:", "&Открыть",
                               "Отмена"}));
   QStringList save;
   WhenModalShows([&](QWidget* modal) {
+    checkColumns(modal);
     save = texts(modal);
     QTest::keyClick(modal, Qt::Key_Escape);
   });
-  QCOMPARE(dialogs.Execute({FileDialog::Kind::kSave, QStringLiteral("wpt"), {}, {}}), std::nullopt);
+  QCOMPARE(dialogs.Execute({FileDialog::Kind::kSave, QStringLiteral("wpt"), folder.path(), {}}),
+           std::nullopt);
   QCOMPARE(save, (QStringList{"Сохранить как", "Перейти к:", "&Имя файла:", "Типы файлов:",
                               "&Сохранить", "Отмена"}));
 }
