@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
+#include <ostream>
 #include <string>
 
 namespace tavrinok {
@@ -19,6 +19,10 @@ struct LocationCase {
   const char* home;
   const char* expected;
 };
+
+void PrintTo(const LocationCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ChooseIniFileNameTest : public testing::TestWithParam<LocationCase> {};
 
