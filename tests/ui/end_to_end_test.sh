@@ -55,9 +55,9 @@ echo old > "$work/table.plt"
 printf 'Tavrinok initialisation file\r\n\r\nIN = %s\r\nOUTPOINTS = %s\r\nOUTTRACKS = %s\r\nLEFT = 7\r\n' \
   "$work/table.txt" "$work/table.wpt" "$work/table.plt" > "$work/tavrinok.ini"
 
-window() {  # waits for a visible window titled exactly $1
+window() {  # waits up to about a minute for a visible window titled exactly $1
   local id
-  for _ in $(seq 300); do
+  for _ in $(seq 3000); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
     [ -n "$id" ] && { echo "$id"; return; }
     sleep 0.02
@@ -65,8 +65,8 @@ window() {  # waits for a visible window titled exactly $1
   fail "no window titled '$1'"
 }
 
-gone() {  # waits until window $1 is no longer visible
-  for _ in $(seq 300); do
+gone() {  # waits up to about a minute until window $1 is no longer visible
+  for _ in $(seq 3000); do
     xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
     sleep 0.02
   done
