@@ -33,8 +33,11 @@ namespace {
 std::string Bytes(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
+// A path names its file up to its first zero byte, as the system's calls
+// read it; a zero byte passed on to Qt's file dialogs makes them complain
+// on the console.
 QString PathText(const std::string& bytes) {
-  return QFile::decodeName(QByteArray::fromStdString(bytes));
+  return QFile::decodeName(QByteArray(bytes.c_str()));
 }
 
 class ClickLabel final : public QLabel {

@@ -393,6 +393,8 @@ void MainWindowTest::settingsKeepEachPathsBytesUntilItsBoxIsEdited_data() {
   QTest::newRow("Windows-1251") << QByteArray("/home/user/\xCF\xF3\xF2\xFC.txt");
   QTest::newRow("broken UTF-8") << QByteArray("/data/\xD0.txt\xFF");
   QTest::newRow("40000 bytes") << "/" + QByteArray(39999, 'a');
+  // Shown, and given to the dialogs, up to the zero byte.
+  QTest::newRow("zero byte") << QByteArray("/data/wp\0t.wpt", 14);
 }
 
 void MainWindowTest::settingsKeepEachPathsBytesUntilItsBoxIsEdited() {
@@ -408,7 +410,10 @@ void MainWindowTest::settingsKeepEachPathsBytesUntilItsBoxIsEdited() {
   WriteFile(Path("tavrinok.ini"),
             "IN = " + source + "\r\nOUTPOINTS = " + path + "\r\nOUTTRACKS = " + path + "\r\n");
   Create();
-  QCOMPARE(window_->Edit2->text(), QFile::decodeName(path));
+  const QString shown = QFile::decodeName(QByteArray(path.constData()));
+  QCOMPARE(window_->Edit2->text(), shown);
+  QTest::mouseClick(window_->Button5, Qt::LeftButton);
+  QCOMPARE(fakes_->dialogs.seen.at(0).fileName, shown);
 
   // The run opens the file the settings name.
   window_->Edit3->setText(Path("tracks.plt"));
