@@ -5,16 +5,16 @@
 namespace tavrinok::ui {
 namespace {
 
-const QString kDesignFamily = QStringLiteral("MS Sans Serif");
+const QString kFamily = QStringLiteral("MS Sans Serif");
 
 }  // namespace
 
 QFont WindowFont() {
   [[maybe_unused]] static const bool substituted = [] {
-    QFont::insertSubstitution(kDesignFamily, QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(kFamily, QStringLiteral("Liberation Sans"));
     return true;
   }();
-  QFont font(kDesignFamily);
+  QFont font(kFamily);
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
   return font;
@@ -22,7 +22,7 @@ QFont WindowFont() {
 
 QFont Bold(QFont font) {
   font.setBold(true);
-  if (QFontInfo(font).family() != kDesignFamily) font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+  if (QFontInfo(font).family() != kFamily) font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
   return font;
 }
 

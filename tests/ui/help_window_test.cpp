@@ -14,7 +14,7 @@ class HelpWindowTest : public QObject {
   void textHasItsTwentyFourLines();
   void textCannotBeChangedButCanBeSelected();
   void firstShowCentresTheOuterFrame();
-  void noLineWrapsAtTheDesignedSize();
+  void noLineWrapsAtTheWindowsOwnSize();
   void closingHidesAndTheWindowKeepsItsPlace();
 
  private:
@@ -68,8 +68,8 @@ void HelpWindowTest::firstShowCentresTheOuterFrame() {
 }
 
 // The lines are broken where the text means them to be; with a font wider
-// than the design's, line 3 would leave its last word alone on a line.
-void HelpWindowTest::noLineWrapsAtTheDesignedSize() {
+// than MS Sans Serif, line 3 would leave its last word alone on a line.
+void HelpWindowTest::noLineWrapsAtTheWindowsOwnSize() {
   TfHelp help(frames_);
   help.ShowWindow();
   QVERIFY(QTest::qWaitForWindowExposed(&help));

@@ -31,8 +31,8 @@ class MainWindowTest : public QObject {
 
   void layout_data();
   void layout();
-  void labelsFitTheirDesignWidths_data();
-  void labelsFitTheirDesignWidths();
+  void labelsKeepTheirMsSansSerifWidths_data();
+  void labelsKeepTheirMsSansSerifWidths();
   void appearance();
   void tabOrderStartsAtButton4();
   void enterPressesTheFocusedButtonOnly();
@@ -138,26 +138,26 @@ void MainWindowTest::layout() {
   QCOMPARE(control->size(), size.isValid() ? size : control->sizeHint());
 }
 
-void MainWindowTest::labelsFitTheirDesignWidths_data() {
-  QTest::addColumn<int>("designWidth");
+void MainWindowTest::labelsKeepTheirMsSansSerifWidths_data() {
+  QTest::addColumn<int>("msSansSerifWidth");
   QTest::newRow("Label1") << 246;
   QTest::newRow("Label2") << 104;
   QTest::newRow("Label6") << 61;
   QTest::newRow("Label3") << 73;
   QTest::newRow("Label5") << 64;
-  // Label4 shows this program's own web address, not the design's.
+  // Label4 shows this program's own web address; its width is its own.
 }
 
-// The stand-in font must measure like the design's, or the labels run into
+// The stand-in font must measure like MS Sans Serif, or the labels run into
 // each other and past the panel.
-void MainWindowTest::labelsFitTheirDesignWidths() {
-  QFETCH(int, designWidth);
+void MainWindowTest::labelsKeepTheirMsSansSerifWidths() {
+  QFETCH(int, msSansSerifWidth);
   const auto* label = window_->findChild<QLabel*>(QString::fromLatin1(QTest::currentDataTag()));
   QVERIFY(label);
-  QVERIFY2(std::abs(label->width() - designWidth) * 10 <= designWidth,
-           qPrintable(QStringLiteral("%1 px wide, designed %2 (font %3)")
+  QVERIFY2(std::abs(label->width() - msSansSerifWidth) * 10 <= msSansSerifWidth,
+           qPrintable(QStringLiteral("%1 px wide, %2 in MS Sans Serif (font %3)")
                           .arg(label->width())
-                          .arg(designWidth)
+                          .arg(msSansSerifWidth)
                           .arg(QFontInfo(label->font()).family())));
 }
 

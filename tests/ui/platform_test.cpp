@@ -46,7 +46,7 @@ QStringList ButtonTexts(QMessageBox* box) {
   return texts;
 }
 
-// What the design's boxes look like whatever the style: plain buttons, and
+// How the program's boxes look whatever the style: plain buttons, and
 // wide enough for the window manager to show the title whole.
 void CheckPlainAndWideEnough(QMessageBox* box) {
   for (QAbstractButton* button : box->buttons()) QVERIFY(button->icon().isNull());
@@ -194,7 +194,7 @@ void PlatformTest::confirmation_data() {
   QTest::newRow("Escape") << Action::kEscape << Answer::kNo << false;
   QTest::newRow("No button") << Action::kClickNo << Answer::kNo << false;
   QTest::newRow("close box") << Action::kClose << Answer::kClosed << false;
-  // The design's box keeps its texts when Qt's own are translated.
+  // The program's own box keeps its texts when Qt's own are translated.
   QTest::newRow("Enter, Qt in Russian") << Action::kEnter << Answer::kYes << true;
 }
 
