@@ -26,11 +26,13 @@ trap cleanup EXIT
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
   -o DPkg::Lock::Timeout=300 "$deb" >/dev/null
 for file in /usr/bin/tavrinok /usr/bin/tavrinok-convert /usr/share/applications/tavrinok.desktop \
-  /usr/share/icons/hicolor/32x32/apps/tavrinok.png /usr/share/man/man1/tavrinok-convert.1.gz \
+  /usr/share/icons/hicolor/32x32/apps/tavrinok.png \
   /usr/share/metainfo/org.example.tavrinok.metainfo.xml; do
   [ -f "$file" ] || fail "$file not installed"
 done
-man -w tavrinok-convert >/dev/null || fail "no manual page for tavrinok-convert"
+# Some machines leave manual pages out when installing; the package has them.
+dpkg-deb -c "$deb" | grep -q ' \./usr/share/man/man1/tavrinok-convert\.1\.gz$' ||
+  fail "no manual page for tavrinok-convert in the package"
 
 # The installed converter writes what the built one writes.
 /usr/bin/tavrinok-convert --yes examples/points.txt "$work/installed.wpt" "$work/installed.plt" \
