@@ -3,9 +3,10 @@
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config libgtest-dev
-  qt6-base-dev
-  xvfb xauth xdotool x11-utils fonts-dejavu-core
+  qt6-base-dev libxcb1-dev qt6-translations-l10n fonts-liberation
+  xvfb xauth xdotool x11-utils fonts-dejavu-core openbox xfwm4 xfconf dbus imagemagick
   gpsbabel locales-all
+  lintian appstream dpkg-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 wine wine64
 )

@@ -12,6 +12,8 @@ cmake --build build-asan -j2
 # strict_string_checks stays off: libxkbcommon hands strndup buffers without a
 # terminating zero, which is allowed but trips the strict check.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
+# Suppressed leaks are not listed at exit: the window tests check that the
+# program prints nothing.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-asan --output-on-failure -j2

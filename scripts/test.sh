@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the suite, the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded
-# fuzzing run of the conversion.
+# Installs what is missing, builds, and runs every test: the suite, the
+# Debian package (built, checked, installed and run), the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run
+# of the conversion.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/test-windows.sh
+scripts/package-test.sh
 scripts/sanitize.sh
 scripts/fuzz.sh

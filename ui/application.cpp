@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -11,6 +12,9 @@
 #include "ui/qt_file_dialogs.h"
 #include "ui/qt_link_services.h"
 #include "ui/qt_message_service.h"
+#include "ui/qt_window_frames.h"
+#include "ui/runtime_directory.h"
+#include "ui/system_translations.h"
 #include "ui/uHelp.h"
 #include "ui/uMain.h"
 
@@ -58,7 +62,12 @@ int RunApplication(int argc, char** argv) {
         stderr);
     return 1;
   }
+  ProvideRuntimeDirectory();
   QApplication application(argc, argv);
+  // The system's dialogs and menus speak the user's language; the program's
+  // own texts and boxes are fixed and do not change with it.
+  QTranslator translator;
+  InstallSystemTranslations(translator, QLocale::system());
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrinok.png")));
   QGuiApplication::setDesktopFileName(QStringLiteral("tavrinok"));
   DecimalSeparatorWatcher decimalSeparator;
@@ -68,11 +77,12 @@ int RunApplication(int argc, char** argv) {
   QtFileDialogs dialogs;
   QtRegistry registry;
   QtShell shell;
-  const Platform platform{messages, dialogs, registry, shell};
+  QtWindowFrames frames;
+  const Platform platform{messages, dialogs, registry, shell, frames};
 
   auto main = std::make_unique<TfMain>(platform, executable);
   fMain = main.get();
-  auto help = std::make_unique<TfHelp>();
+  auto help = std::make_unique<TfHelp>(frames);
   fHelp = help.get();
   main->show();
   QApplication::exec();

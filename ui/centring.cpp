@@ -19,10 +19,12 @@ QSize DesktopSize() {
   return bounds.size();
 }
 
-void FirstShowCentring::OnShow(QWidget& window) {
+void FirstShowCentring::OnShow(QWidget& window, QMargins frame) {
   if (done_) return;
   done_ = true;
-  window.move(CentredPosition(DesktopSize(), window.frameGeometry().size()));
+  const QSize outer = window.size().grownBy(frame);
+  const QPoint client = CentredPosition(DesktopSize(), outer) + QPoint(frame.left(), frame.top());
+  window.setGeometry(QRect(client, window.size()));
 }
 
 }  // namespace tavrinok::ui

@@ -1,6 +1,7 @@
 // Places a window in the middle of the desktop the first time it is shown.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QSize>
 
@@ -14,10 +15,13 @@ QPoint CentredPosition(QSize desktop, QSize outer);
 // The rectangle that bounds every screen; only its size matters.
 QSize DesktopSize();
 
-// Call from showEvent; moves the window only on its first show.
+// Call from showEvent, before the window is mapped; only the first show
+// moves it. `frame` is what the window manager adds around the client area:
+// the rule centres the outer window, and the client area is placed inside it
+// so that no window manager has to guess the frame.
 class FirstShowCentring {
  public:
-  void OnShow(QWidget& window);
+  void OnShow(QWidget& window, QMargins frame);
   bool done() const { return done_; }
 
  private:

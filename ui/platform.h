@@ -2,11 +2,14 @@
 // drive every handler with fakes.
 #pragma once
 
+#include <QMargins>
 #include <QString>
 #include <optional>
 #include <string>
 
 #include "conversion/convert_table.h"
+
+class QWidget;
 
 namespace tavrinok::ui {
 
@@ -49,11 +52,21 @@ class Shell {
   virtual void Start(const std::string& program, const std::string& parameters) = 0;
 };
 
+class WindowFrames {
+ public:
+  virtual ~WindowFrames() = default;
+  // The frame and title bar the window manager puts around `window`, known
+  // before its first show wherever the system can tell; the centring rule
+  // needs the outer size before the window appears.
+  virtual QMargins FrameOf(QWidget& window) = 0;
+};
+
 struct Platform {
   MessageService& messages;
   FileDialogs& dialogs;
   Registry& registry;
   Shell& shell;
+  WindowFrames& frames;
 };
 
 }  // namespace tavrinok::ui

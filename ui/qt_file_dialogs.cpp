@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace tavrinok::ui {
 
@@ -16,6 +18,14 @@ std::optional<QString> QtFileDialogs::Execute(const FileDialog& settings) {
   dialog.setDefaultSuffix(settings.defaultExtension);
   if (!settings.initialFolder.isEmpty()) dialog.setDirectory(settings.initialFolder);
   if (!settings.fileName.isEmpty()) dialog.selectFile(settings.fileName);
+  // Size, type and date fit their texts, which are longer in some languages
+  // ("Текстовый документ"); the name takes what is left.
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front();
 }

@@ -1,12 +1,22 @@
 #include "ui/qt_message_service.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 
 namespace tavrinok::ui {
+
+int MinimumBoxWidth(const QString& title) {
+  QFont bold = QGuiApplication::font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(title) + kTitleBarControlsWidth;
+}
+
 namespace {
 
 // A box centred on the screen whose close box gives no answer: Qt's own box
@@ -18,11 +28,19 @@ class Box final : public QMessageBox {
     setWindowTitle(title);
     setText(QString::fromUtf8(text));
     setTextFormat(Qt::PlainText);
+    // A message box sizes itself to its text; a short one would leave the
+    // window manager too little room for the title. A spacer across the
+    // box's grid is the one width it honours.
+    auto* grid = static_cast<QGridLayout*>(layout());
+    grid->addItem(new QSpacerItem(MinimumBoxWidth(title), 0, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   }
 
+  // Plain buttons: styles such as Fusion would add an icon to each.
   QPushButton* Add(StandardButton which, const QString& caption) {
     QPushButton* button = addButton(which);
     button->setText(caption);
+    button->setIcon(QIcon());
     return button;
   }
 

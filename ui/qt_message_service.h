@@ -7,6 +7,12 @@
 
 namespace tavrinok::ui {
 
+// Room a title bar needs beside its text: the window's icon and its buttons.
+constexpr int kTitleBarControlsWidth = 160;
+
+// The narrowest a box titled `title` may be, so that the title shows whole.
+int MinimumBoxWidth(const QString& title);
+
 class QtMessageService final : public MessageService {
  public:
   // `applicationTitle` titles the general error report.

@@ -37,12 +37,12 @@ const char* const kHelpText =
     "\n"
     "И нажимаем кнопку \"Делать\"";
 
-// Outer size; where the frame is not known before the first show, the client
-// area gets it.
+// Frame and title bar included.
 constexpr QSize kOuterSize(499, 425);
 }  // namespace
 
-TfHelp::TfHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
+TfHelp::TfHelp(WindowFrames& frames, QWidget* parent)
+    : QWidget(parent, Qt::Window), frames_(frames) {
   setObjectName(QStringLiteral("fHelp"));
   setWindowTitle(QStringLiteral("Помощь Tavrinok"));
   setFont(WindowFont());
@@ -71,8 +71,11 @@ void TfHelp::ShowWindow() {
 }
 
 void TfHelp::showEvent(QShowEvent* event) {
-  if (!centring_.done()) resize(kOuterSize - (frameGeometry().size() - size()));
-  centring_.OnShow(*this);
+  if (!centring_.done()) {
+    const QMargins frame = frames_.FrameOf(*this);
+    resize(kOuterSize.shrunkBy(frame));
+    centring_.OnShow(*this, frame);
+  }
   QWidget::showEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "ui/centring.h"
+#include "ui/platform.h"
 
 class QPlainTextEdit;
 
@@ -11,7 +12,7 @@ namespace tavrinok::ui {
 
 class TfHelp : public QWidget {
  public:
-  explicit TfHelp(QWidget* parent = nullptr);
+  explicit TfHelp(WindowFrames& frames, QWidget* parent = nullptr);
 
   // Shows the window, or brings it forward when it is visible already.
   void ShowWindow();
@@ -22,6 +23,7 @@ class TfHelp : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  WindowFrames& frames_;
   FirstShowCentring centring_;
 };
 

@@ -2,15 +2,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QUrl>
 #include <functional>
+#include <limits>
 
 #include "settings/settings_file.h"
+#include "settings/settings_location.h"
 #include "ui/error_report.h"
 #include "ui/uHelp.h"
 #include "ui/window_font.h"
@@ -27,8 +33,11 @@ namespace {
 std::string Bytes(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
+// A path names its file up to its first zero byte, as the system's calls
+// read it; a zero byte passed on to Qt's file dialogs makes them complain
+// on the console.
 QString PathText(const std::string& bytes) {
-  return QFile::decodeName(QByteArray::fromStdString(bytes));
+  return QFile::decodeName(QByteArray(bytes.c_str()));
 }
 
 class ClickLabel final : public QLabel {
@@ -80,9 +89,12 @@ class BusyBoxes final : public MessageBoxes {
   std::string note_;
 };
 
-QFont Bold(QFont font) {
-  font.setBold(true);
-  return font;
+// The first local file among dropped items.
+std::optional<QString> DroppedFile(const QMimeData* data) {
+  if (data == nullptr) return std::nullopt;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return url.toLocalFile();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -100,6 +112,7 @@ TfMain::TfMain(const Platform& platform, QString executablePath, QWidget* parent
   setWindowTitle(QStringLiteral("Формирование файла путевых точек для OziExplorer"));
   setFont(WindowFont());
   setFixedSize(523, 250);
+  setAcceptDrops(true);
   CreateControls();
   Guarded(platform_.messages, [this] { FormCreate(); });
 }
@@ -123,6 +136,10 @@ void TfMain::CreateControls() {
     auto* result = new QLineEdit(Panel1);
     result->setObjectName(QString::fromLatin1(name));
     result->setGeometry(place);
+    // Paths have no length limit of their own.
+    result->setMaxLength(std::numeric_limits<int>::max());
+    // Dropped files go to the window, which puts them where they belong.
+    result->setAcceptDrops(false);
     return result;
   };
 
@@ -181,17 +198,51 @@ void TfMain::OnClick(QPushButton* button, void (TfMain::*handler)()) {
 }
 
 void TfMain::showEvent(QShowEvent* event) {
-  centring_.OnShow(*this);
+  if (!centring_.done()) centring_.OnShow(*this, platform_.frames.FrameOf(*this));
   QWidget::showEvent(event);
+}
+
+void TfMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void TfMain::dropEvent(QDropEvent* event) {
+  const std::optional<QString> file = DroppedFile(event->mimeData());
+  if (!file) return;
+  event->acceptProposedAction();
+  const QWidget* target = childAt(event->position().toPoint());
+  const auto on = [target](const QWidget* edit) {
+    return target != nullptr && (target == edit || edit->isAncestorOf(target));
+  };
+  Guarded(platform_.messages, [&] {
+    if (on(Edit2))
+      Edit2DropFile(*file);
+    else if (on(Edit3))
+      Edit3DropFile(*file);
+    else
+      FormDropFile(*file);
+  });
+}
+
+void TfMain::SetLoadedPath(QLineEdit* edit, const std::string& bytes) {
+  edit->setText(PathText(bytes));
+  loadedPaths_[edit] = bytes;
+}
+
+std::string TfMain::PathOf(const QLineEdit* edit) const {
+  const auto loaded = loadedPaths_.find(edit);
+  if (loaded != loadedPaths_.end() && edit->text() == PathText(loaded->second))
+    return loaded->second;
+  return Bytes(edit->text());
 }
 
 void TfMain::FormCreate() {
   move(0, 0);
-  IniFileName = tavrinok::IniFileName(Bytes(executablePath_));
+  IniFileName = LocateIniFile(Bytes(executablePath_));
   const LoadedSettings settings = LoadSettings(IniFileName);
-  if (settings.source) Edit1->setText(PathText(*settings.source));
-  if (settings.waypoints) Edit2->setText(PathText(*settings.waypoints));
-  if (settings.tracks) Edit3->setText(PathText(*settings.tracks));
+  if (settings.source) SetLoadedPath(Edit1, *settings.source);
+  if (settings.waypoints) SetLoadedPath(Edit2, *settings.waypoints);
+  if (settings.tracks) SetLoadedPath(Edit3, *settings.tracks);
   if (settings.left) move(*settings.left, y());
   if (settings.top) move(x(), *settings.top);
   OpenDialog1.fileName = Edit1->text();
@@ -200,12 +251,13 @@ void TfMain::FormCreate() {
 }
 
 void TfMain::FormDestroy() {
-  SaveSettings(IniFileName, {Bytes(Edit1->text()), Bytes(Edit2->text()), Bytes(Edit3->text())});
+  CreateIniFolder(IniFileName);
+  SaveSettings(IniFileName, {PathOf(Edit1), PathOf(Edit2), PathOf(Edit3)});
 }
 
 void TfMain::Button1Click() {
   BusyBoxes boxes(platform_.messages);
-  ConvertTable({Bytes(Edit1->text()), Bytes(Edit2->text()), Bytes(Edit3->text())}, boxes);
+  ConvertTable({PathOf(Edit1), PathOf(Edit2), PathOf(Edit3)}, boxes);
 }
 
 void TfMain::Button2Click() {
@@ -232,6 +284,18 @@ bool TfMain::Execute(FileDialog& dialog) {
   const std::optional<QString> chosen = platform_.dialogs.Execute(dialog);
   if (chosen) dialog.fileName = *chosen;
   return chosen.has_value();
+}
+
+void TfMain::FormDropFile(const QString& fileName) {
+  FillOutputNames(fileName);
+}
+
+void TfMain::Edit2DropFile(const QString& fileName) {
+  Edit2->setText(fileName);
+}
+
+void TfMain::Edit3DropFile(const QString& fileName) {
+  Edit3->setText(fileName);
 }
 
 void TfMain::FillOutputNames(const QString& fileName) {

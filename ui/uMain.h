@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <map>
 #include <string>
 
 #include "ui/centring.h"
@@ -33,6 +34,10 @@ class TfMain : public QWidget {
   void Button5Click();
   void Button6Click();
   void Label4Click();
+  // A file dropped on the window, or on Edit2 or Edit3.
+  void FormDropFile(const QString& fileName);
+  void Edit2DropFile(const QString& fileName);
+  void Edit3DropFile(const QString& fileName);
   void FillOutputNames(const QString& fileName);
 
   QFrame* Panel1;
@@ -59,15 +64,24 @@ class TfMain : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls();
   void OnClick(QPushButton* button, void (TfMain::*handler)());
   bool Execute(FileDialog& dialog);
+  void SetLoadedPath(QLineEdit* edit, const std::string& bytes);
+  std::string PathOf(const QLineEdit* edit) const;
 
   Platform platform_;
   QString executablePath_;
   FirstShowCentring centring_;
+  // The settings file's bytes for each box it filled. A path that is not
+  // valid in the system's encoding (Windows-1251 from an old file, say)
+  // shows with replacement characters; while the box still shows exactly
+  // that, these bytes are the path.
+  std::map<const QLineEdit*, std::string> loadedPaths_;
 };
 
 extern TfMain* fMain;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/platform.h"
+#include "ui/qt_window_frames.h"
 
 namespace tavrinok::ui::testing {
 
@@ -82,7 +83,10 @@ struct FakePlatform {
   FakeDialogs dialogs;
   FakeRegistry registry;
   FakeShell shell;
-  Platform platform() { return {messages, dialogs, registry, shell}; }
+  // Offscreen windows have a frame Qt knows before they are shown
+  // (offscreen.json); the X11 request is tested on real window managers.
+  QtWindowFrames frames;
+  Platform platform() { return {messages, dialogs, registry, shell, frames}; }
 };
 
 }  // namespace tavrinok::ui::testing

@@ -1,6 +1,8 @@
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QtTest>
 
+#include "ui/qt_window_frames.h"
 #include "ui/uHelp.h"
 
 using namespace tavrinok::ui;
@@ -12,11 +14,15 @@ class HelpWindowTest : public QObject {
   void textHasItsTwentyFourLines();
   void textCannotBeChangedButCanBeSelected();
   void firstShowCentresTheOuterFrame();
+  void noLineWrapsAtTheWindowsOwnSize();
   void closingHidesAndTheWindowKeepsItsPlace();
+
+ private:
+  QtWindowFrames frames_;
 };
 
 void HelpWindowTest::textHasItsTwentyFourLines() {
-  TfHelp help;
+  TfHelp help(frames_);
   QCOMPARE(help.windowTitle(), QStringLiteral("Помощь Tavrinok"));
   const QStringList lines = help.Memo1->toPlainText().split(u'\n');
   QCOMPARE(lines.size(), 24);
@@ -34,7 +40,7 @@ void HelpWindowTest::textHasItsTwentyFourLines() {
 }
 
 void HelpWindowTest::textCannotBeChangedButCanBeSelected() {
-  TfHelp help;
+  TfHelp help(frames_);
   help.ShowWindow();
   QVERIFY(QTest::qWaitForWindowActive(&help));
   QCOMPARE(QApplication::focusWidget(), help.Memo1);
@@ -51,7 +57,7 @@ void HelpWindowTest::textCannotBeChangedButCanBeSelected() {
 }
 
 void HelpWindowTest::firstShowCentresTheOuterFrame() {
-  TfHelp help;
+  TfHelp help(frames_);
   help.ShowWindow();
   QVERIFY(QTest::qWaitForWindowExposed(&help));
   const QRect frame = help.frameGeometry();
@@ -61,8 +67,20 @@ void HelpWindowTest::firstShowCentresTheOuterFrame() {
   QCOMPARE(help.Memo1->geometry(), help.rect());
 }
 
+// The lines are broken where the text means them to be; with a font wider
+// than MS Sans Serif, line 3 would leave its last word alone on a line.
+void HelpWindowTest::noLineWrapsAtTheWindowsOwnSize() {
+  TfHelp help(frames_);
+  help.ShowWindow();
+  QVERIFY(QTest::qWaitForWindowExposed(&help));
+  QCOMPARE(help.frameGeometry().size(), QSize(499, 425));
+  QCOMPARE(QFontInfo(help.Memo1->font()).family(), QStringLiteral("Liberation Sans"));
+  for (QTextBlock line = help.Memo1->document()->begin(); line.isValid(); line = line.next())
+    QVERIFY2(line.lineCount() == 1, qPrintable(line.text()));
+}
+
 void HelpWindowTest::closingHidesAndTheWindowKeepsItsPlace() {
-  TfHelp help;
+  TfHelp help(frames_);
   help.ShowWindow();
   QVERIFY(QTest::qWaitForWindowExposed(&help));
   help.setGeometry(30, 40, 300, 200);

@@ -1,10 +1,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 #include "conversion/file_layer.h"
@@ -29,6 +31,8 @@ class MainWindowTest : public QObject {
 
   void layout_data();
   void layout();
+  void labelsKeepTheirMsSansSerifWidths_data();
+  void labelsKeepTheirMsSansSerifWidths();
   void appearance();
   void tabOrderStartsAtButton4();
   void enterPressesTheFocusedButtonOnly();
@@ -43,8 +47,13 @@ class MainWindowTest : public QObject {
   void convertButtonNamesTheSkippedLines();
   void errorsLeavingAHandlerAreReported();
   void settingsFillTheWindow();
+  void settingsKeepEachPathsBytesUntilItsBoxIsEdited_data();
+  void settingsKeepEachPathsBytesUntilItsBoxIsEdited();
+  void settingsGoToTheConfigFolderWhenTheExecutablesIsNotWritable();
   void unreadableSettingsAreReportedAndTheWindowStillOpens();
   void centredOnFirstShowOnly();
+  void droppedFiles_data();
+  void droppedFiles();
   void helpButtonShowsTheHelpWindowModeless();
   void exitButtonClosesTheWindow();
   void shutDownSavesTheSettings();
@@ -64,6 +73,8 @@ class MainWindowTest : public QObject {
 
 void MainWindowTest::init() {
   folder_ = std::make_unique<QTemporaryDir>();
+  // Where the settings go when the executable's folder is not writable.
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path("config")));
   fakes_ = std::make_unique<FakePlatform>();
   Create();
 }
@@ -126,6 +137,29 @@ void MainWindowTest::layout() {
   QCOMPARE(control->parentWidget()->objectName(), parent);
   QCOMPARE(control->pos(), position);
   QCOMPARE(control->size(), size.isValid() ? size : control->sizeHint());
+}
+
+void MainWindowTest::labelsKeepTheirMsSansSerifWidths_data() {
+  QTest::addColumn<int>("msSansSerifWidth");
+  QTest::newRow("Label1") << 246;
+  QTest::newRow("Label2") << 104;
+  QTest::newRow("Label6") << 61;
+  QTest::newRow("Label3") << 73;
+  QTest::newRow("Label5") << 64;
+  // Label4 shows this program's own web address; its width is its own.
+}
+
+// The stand-in font must measure like MS Sans Serif, or the labels run into
+// each other and past the panel.
+void MainWindowTest::labelsKeepTheirMsSansSerifWidths() {
+  QFETCH(int, msSansSerifWidth);
+  const auto* label = window_->findChild<QLabel*>(QString::fromLatin1(QTest::currentDataTag()));
+  QVERIFY(label);
+  QVERIFY2(std::abs(label->width() - msSansSerifWidth) * 10 <= msSansSerifWidth,
+           qPrintable(QStringLiteral("%1 px wide, %2 in MS Sans Serif (font %3)")
+                          .arg(label->width())
+                          .arg(msSansSerifWidth)
+                          .arg(QFontInfo(label->font()).family())));
 }
 
 void MainWindowTest::appearance() {
@@ -370,6 +404,64 @@ void MainWindowTest::settingsFillTheWindow() {
   QVERIFY(fakes_->messages.calls.empty());
 }
 
+void MainWindowTest::settingsKeepEachPathsBytesUntilItsBoxIsEdited_data() {
+  QTest::addColumn<QByteArray>("path");
+  QTest::newRow("Windows-1251") << QByteArray("/home/user/\xCF\xF3\xF2\xFC.txt");
+  QTest::newRow("broken UTF-8") << QByteArray("/data/\xD0.txt\xFF");
+  QTest::newRow("40000 bytes") << "/" + QByteArray(39999, 'a');
+  // Shown, and given to the dialogs, up to the zero byte.
+  QTest::newRow("zero byte") << QByteArray("/data/wp\0t.wpt", 14);
+}
+
+void MainWindowTest::settingsKeepEachPathsBytesUntilItsBoxIsEdited() {
+  QFETCH(QByteArray, path);
+  // A table whose name is not UTF-8, as an old settings file names it.
+  const QByteArray source = QFile::encodeName(folder_->path()) + "/\xD2\xEE\xF7\xEA\xE8.txt";
+  std::FILE* table = std::fopen(source.constData(), "wb");
+  QVERIFY(table);
+  // QTemporaryDir could not name it to remove it.
+  const auto removeTable = qScopeGuard([&source] { std::remove(source.constData()); });
+  std::fputs("WPT1\t53\t12.123\t50\t25.123\t100\tLake\tT\r\n", table);
+  std::fclose(table);
+  WriteFile(Path("tavrinok.ini"),
+            "IN = " + source + "\r\nOUTPOINTS = " + path + "\r\nOUTTRACKS = " + path + "\r\n");
+  Create();
+  const QString shown = QFile::decodeName(QByteArray(path.constData()));
+  QCOMPARE(window_->Edit2->text(), shown);
+  QTest::mouseClick(window_->Button5, Qt::LeftButton);
+  QCOMPARE(fakes_->dialogs.seen.at(0).fileName, shown);
+
+  // The run opens the file the settings name.
+  window_->Edit3->setText(Path("tracks.plt"));
+  QTest::mouseClick(window_->Button1, Qt::LeftButton);
+  QCOMPARE(fakes_->messages.calls.size(), std::size_t{1});
+  QCOMPARE(fakes_->messages.calls[0].text, std::string(kReadyText));
+
+  window_->Edit3->clear();
+  QTest::keyClicks(window_->Edit3, QStringLiteral("/typed.plt"));
+  auto help = std::make_unique<TfHelp>(fakes_->frames);
+  ShutDown(help, window_, fakes_->messages);
+  QCOMPARE(ReadFile(Path("tavrinok.ini")), "Tavrinok initialisation file\r\n\r\nIN = " + source +
+                                               "\r\nOUTPOINTS = " + path +
+                                               "\r\nOUTTRACKS = /typed.plt\r\n");
+}
+
+void MainWindowTest::settingsGoToTheConfigFolderWhenTheExecutablesIsNotWritable() {
+  // A folder that does not exist stands for one the user cannot write to.
+  Create(QStringLiteral("missing/tavrinok"));
+  QCOMPARE(window_->IniFileName,
+           QFile::encodeName(Path("config/tavrinok/tavrinok.ini")).toStdString());
+  window_->Edit1->setText(QStringLiteral("/t.txt"));
+  auto help = std::make_unique<TfHelp>(fakes_->frames);
+  ShutDown(help, window_, fakes_->messages);
+  QVERIFY(fakes_->messages.calls.empty());
+  QVERIFY(ReadFile(Path("config/tavrinok/tavrinok.ini")).contains("\r\nIN = /t.txt\r\n"));
+
+  // Read back from there at the next start.
+  Create(QStringLiteral("missing/tavrinok"));
+  QCOMPARE(window_->Edit1->text(), QStringLiteral("/t.txt"));
+}
+
 void MainWindowTest::unreadableSettingsAreReportedAndTheWindowStillOpens() {
   WriteFile(Path("tavrinok.ini"), "IN = x\r\n");
   OutputFile writer(QFile::encodeName(Path("tavrinok.ini")).toStdString());
@@ -398,8 +490,60 @@ void MainWindowTest::centredOnFirstShowOnly() {
   QCOMPARE(window_->pos(), QPoint(40, 50));
 }
 
+void MainWindowTest::droppedFiles_data() {
+  QTest::addColumn<QString>("target");
+  QTest::addColumn<QList<QUrl>>("urls");
+  QTest::addColumn<QStringList>("boxes");  // Edit1, Edit2, Edit3 afterwards
+  const QUrl table = QUrl::fromLocalFile(QStringLiteral("/данные/точки.txt"));
+  const QUrl other = QUrl::fromLocalFile(QStringLiteral("/b.txt"));
+  const QStringList derived{"/данные/точки.txt", "/данные/точки.wpt", "/данные/точки.plt"};
+  QTest::newRow("on the panel") << "Panel1" << QList{table} << derived;
+  QTest::newRow("on a label") << "Label3" << QList{table} << derived;
+  QTest::newRow("on Edit1") << "Edit1" << QList{table} << derived;
+  QTest::newRow("on Button5") << "Button5" << QList{table} << derived;
+  QTest::newRow("on Edit2") << "Edit2" << QList{table}
+                            << QStringList{"a", "/данные/точки.txt", "c"};
+  QTest::newRow("on Edit3") << "Edit3" << QList{table}
+                            << QStringList{"a", "b", "/данные/точки.txt"};
+  QTest::newRow("several, the first local one")
+      << "Edit3" << QList{QUrl("https://example.org/x.txt"), other, table}
+      << QStringList{"a", "b", "/b.txt"};
+  QTest::newRow("no local file") << "Edit2" << QList{QUrl("https://example.org/x.txt")}
+                                 << QStringList{"a", "b", "c"};
+}
+
+void MainWindowTest::droppedFiles() {
+  QFETCH(QString, target);
+  QFETCH(QList<QUrl>, urls);
+  QFETCH(QStringList, boxes);
+  window_->Edit1->setText(QStringLiteral("a"));
+  window_->Edit2->setText(QStringLiteral("b"));
+  window_->Edit3->setText(QStringLiteral("c"));
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  const auto* widget = window_->findChild<QWidget*>(target);
+  QVERIFY(widget);
+  const QPoint point = widget->mapTo(window_.get(), widget->rect().center());
+
+  QMimeData data;
+  data.setUrls(urls);
+  QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &enter);
+  const bool local = boxes != QStringList{"a", "b", "c"};
+  QCOMPARE(enter.isAccepted(), local);
+  QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &drop);
+
+  QCOMPARE((QStringList{window_->Edit1->text(), window_->Edit2->text(), window_->Edit3->text()}),
+           boxes);
+  // A box's own drop inserts no text: the boxes leave drops to the window.
+  for (QLineEdit* edit : {window_->Edit1, window_->Edit2, window_->Edit3})
+    QVERIFY(!edit->acceptDrops());
+  QVERIFY(fakes_->messages.calls.empty());
+}
+
 void MainWindowTest::helpButtonShowsTheHelpWindowModeless() {
-  TfHelp help;
+  TfHelp help(fakes_->frames);
   fHelp = &help;
   window_->show();
   QTest::mouseClick(window_->Button2, Qt::LeftButton);
@@ -418,7 +562,7 @@ void MainWindowTest::exitButtonClosesTheWindow() {
 }
 
 void MainWindowTest::shutDownSavesTheSettings() {
-  auto help = std::make_unique<TfHelp>();
+  auto help = std::make_unique<TfHelp>(fakes_->frames);
   help->show();
   window_->show();
   window_->Edit1->setText(QStringLiteral("/данные/t.txt"));
@@ -432,8 +576,9 @@ void MainWindowTest::shutDownSavesTheSettings() {
 }
 
 void MainWindowTest::saveErrorIsReportedAfterTheWindowsAreGone() {
+  WriteFile(Path("config"), "a file where the folder should be");
   Create(QStringLiteral("missing/tavrinok"));
-  auto help = std::make_unique<TfHelp>();
+  auto help = std::make_unique<TfHelp>(fakes_->frames);
   QPointer<QWidget> helpAlive = help.get();
   QPointer<QWidget> mainAlive = window_.get();
   bool windowsGone = false;

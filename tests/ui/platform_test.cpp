@@ -1,9 +1,17 @@
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTranslator>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 
@@ -12,6 +20,7 @@
 #include "ui/qt_file_dialogs.h"
 #include "ui/qt_link_services.h"
 #include "ui/qt_message_service.h"
+#include "ui/system_translations.h"
 
 using namespace tavrinok;
 using namespace tavrinok::ui;
@@ -37,7 +46,53 @@ QStringList ButtonTexts(QMessageBox* box) {
   return texts;
 }
 
+// How the program's boxes look whatever the style: plain buttons, and
+// wide enough for the window manager to show the title whole.
+void CheckPlainAndWideEnough(QMessageBox* box) {
+  for (QAbstractButton* button : box->buttons()) QVERIFY(button->icon().isNull());
+  QVERIFY2(box->width() >= MinimumBoxWidth(box->windowTitle()),
+           qPrintable(QString::number(box->width())));
+}
+
+QStringList ActionTexts(QMenu* menu) {
+  QStringList texts;
+  for (const QAction* action : menu->actions())
+    if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0);
+  return texts;
+}
+
+// A Russian-speaking user's Qt while it lives: Qt's own texts, and the
+// locale that file sizes and file types are shown in.
+class RussianQtTexts {
+ public:
+  RussianQtTexts() {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    installed_ = InstallSystemTranslations(translator_, QLocale());
+  }
+  ~RussianQtTexts() {
+    QCoreApplication::removeTranslator(&translator_);
+    QLocale::setDefault(previous_);
+  }
+  bool installed() const { return installed_; }
+
+ private:
+  QLocale previous_;
+  QTranslator translator_;
+  bool installed_;
+};
+
 enum class Action { kEnter, kEscape, kClose, kClickNo };
+
+// Desktop themes put icons on dialog buttons (Fusion under X11 does); the
+// offscreen one does not, so the tests ask for them.
+class IconButtonsStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
 
 }  // namespace
 
@@ -47,10 +102,13 @@ class PlatformTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
+  void qtTextsInTheUsersLanguage();
   void confirmation_data();
   void confirmation();
   void singleButtonBoxes_data();
   void singleButtonBoxes();
+  void aShortErrorReportIsWideEnoughForItsTitle();
   void openDialogAcceptsANewNameWithTheDefaultExtension();
   void saveDialogReplacesWithoutAskingAndCancelGivesNothing();
   void registryAnswersWithTheOpenerOnPath();
@@ -58,20 +116,94 @@ class PlatformTest : public QObject {
   void decimalSeparator_data();
   void decimalSeparator();
   void decimalSeparatorFollowsLocaleChanges();
+
+ private:
+  QTemporaryDir configHome_;
 };
+
+void PlatformTest::initTestCase() {
+  QApplication::setStyle(new IconButtonsStyle);
+  // The file dialogs keep their column widths in QtProject.conf; every run
+  // starts from Qt's defaults, as a new user does.
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome_.path()));
+}
+
+void PlatformTest::qtTextsInTheUsersLanguage() {
+  RussianQtTexts russian;
+  QVERIFY(russian.installed());
+  QLineEdit edit;
+  const std::unique_ptr<QMenu> editMenu(edit.createStandardContextMenu());
+  QCOMPARE(ActionTexts(editMenu.get()),
+           (QStringList{"&Отменить действие", "&Повторить действие", "&Вырезать", "&Копировать",
+                        "В&ставить", "Удалить", "Выделить всё"}));
+  QPlainTextEdit memo;
+  memo.setReadOnly(true);
+  const std::unique_ptr<QMenu> memoMenu(memo.createStandardContextMenu());
+  QCOMPARE(ActionTexts(memoMenu.get()), (QStringList{"&Копировать", "Выделить всё"}));
+
+  QTemporaryDir folder;
+  QFile(folder.filePath("points.txt")).open(QIODevice::WriteOnly);
+  // Translated, the texts in the details' columns are longer; none is cut.
+  const auto checkColumns = [](QWidget* modal) {
+    auto* details = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QTRY_COMPARE(details->model()->rowCount(details->rootIndex()), 1);
+    for (int column = 1; column < 4; ++column) {
+      const QModelIndex cell = details->model()->index(0, column, details->rootIndex());
+      QStyleOptionViewItem option;
+      option.initFrom(details);
+      const int needed = details->itemDelegate()->sizeHint(option, cell).width();
+      QVERIFY2(details->visualRect(cell).width() >= needed, qPrintable(cell.data().toString()));
+    }
+  };
+  const auto texts = [](QWidget* modal) {
+    QStringList result{modal->windowTitle()};
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+      result << modal->findChild<QLabel*>(name)->text();
+    for (QAbstractButton* button : modal->findChild<QDialogButtonBox*>()->buttons())
+      result << button->text();
+    return result;
+  };
+  QtFileDialogs dialogs;
+  QStringList open;
+  WhenModalShows([&](QWidget* modal) {
+    checkColumns(modal);
+    open = texts(modal);
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  QCOMPARE(dialogs.Execute({FileDialog::Kind::kOpen, QStringLiteral("txt"), folder.path(), {}}),
+           std::nullopt);
+  QCOMPARE(open, (QStringList{"Открыть", "Перейти к:", "&Имя файла:", "Типы файлов:", "&Открыть",
+                              "Отмена"}));
+  QStringList save;
+  WhenModalShows([&](QWidget* modal) {
+    checkColumns(modal);
+    save = texts(modal);
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  QCOMPARE(dialogs.Execute({FileDialog::Kind::kSave, QStringLiteral("wpt"), folder.path(), {}}),
+           std::nullopt);
+  QCOMPARE(save, (QStringList{"Сохранить как", "Перейти к:", "&Имя файла:", "Типы файлов:",
+                              "&Сохранить", "Отмена"}));
+}
 
 void PlatformTest::confirmation_data() {
   QTest::addColumn<Action>("action");
   QTest::addColumn<Answer>("answer");
-  QTest::newRow("Enter") << Action::kEnter << Answer::kYes;
-  QTest::newRow("Escape") << Action::kEscape << Answer::kNo;
-  QTest::newRow("No button") << Action::kClickNo << Answer::kNo;
-  QTest::newRow("close box") << Action::kClose << Answer::kClosed;
+  QTest::addColumn<bool>("russianQt");
+  QTest::newRow("Enter") << Action::kEnter << Answer::kYes << false;
+  QTest::newRow("Escape") << Action::kEscape << Answer::kNo << false;
+  QTest::newRow("No button") << Action::kClickNo << Answer::kNo << false;
+  QTest::newRow("close box") << Action::kClose << Answer::kClosed << false;
+  // The program's own box keeps its texts when Qt's own are translated.
+  QTest::newRow("Enter, Qt in Russian") << Action::kEnter << Answer::kYes << true;
 }
 
 void PlatformTest::confirmation() {
   QFETCH(Action, action);
   QFETCH(Answer, answer);
+  QFETCH(bool, russianQt);
+  std::optional<RussianQtTexts> russian;
+  if (russianQt) russian.emplace();
   WhenModalShows([action](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     QVERIFY(box);
@@ -83,6 +215,7 @@ void PlatformTest::confirmation() {
     QCOMPARE(QApplication::focusWidget(), box->defaultButton());
     const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
     QVERIFY((box->frameGeometry().center() - centre).manhattanLength() <= 2);
+    CheckPlainAndWideEnough(box);
     switch (action) {
       case Action::kEnter:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -106,6 +239,7 @@ void PlatformTest::singleButtonBoxes_data() {
   QTest::addColumn<int>("key");
   QTest::addColumn<QString>("title");
   QTest::addColumn<int>("icon");
+  QTest::addColumn<bool>("russianQt");
   const struct {
     const char* kind;
     const char* title;
@@ -117,7 +251,9 @@ void PlatformTest::singleButtonBoxes_data() {
     for (const auto& [keyName, key] :
          {std::pair{"Enter", Qt::Key_Return}, {"Escape", Qt::Key_Escape}})
       QTest::addRow("%s, %s", kind.kind, keyName)
-          << int(key) << QString::fromLatin1(kind.title) << int(kind.icon);
+          << int(key) << QString::fromLatin1(kind.title) << int(kind.icon) << false;
+    QTest::addRow("%s, Qt in Russian", kind.kind)
+        << int(Qt::Key_Return) << QString::fromLatin1(kind.title) << int(kind.icon) << true;
   }
 }
 
@@ -125,6 +261,9 @@ void PlatformTest::singleButtonBoxes() {
   QFETCH(int, key);
   QFETCH(QString, title);
   QFETCH(int, icon);
+  QFETCH(bool, russianQt);
+  std::optional<RussianQtTexts> russian;
+  if (russianQt) russian.emplace();
   bool checked = false;
   WhenModalShows([&](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
@@ -133,6 +272,7 @@ void PlatformTest::singleButtonBoxes() {
     QCOMPARE(int(box->icon()), icon);
     QCOMPARE(box->text(), QStringLiteral("Файл /x открыть не удалось!"));
     QCOMPARE(ButtonTexts(box), QStringList{"OK"});
+    CheckPlainAndWideEnough(box);
     checked = true;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
   });
@@ -145,6 +285,17 @@ void PlatformTest::singleButtonBoxes() {
   else
     messages.ErrorReport(text);
   QVERIFY(checked);
+}
+
+void PlatformTest::aShortErrorReportIsWideEnoughForItsTitle() {
+  int width = 0;
+  WhenModalShows([&](QWidget* modal) {
+    width = modal->width();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  QtMessageService(QStringLiteral("tavrinok")).ErrorReport("File access denied.");
+  QVERIFY2(width >= MinimumBoxWidth(QStringLiteral("tavrinok")),
+           qPrintable(QString::number(width)));
 }
 
 void PlatformTest::openDialogAcceptsANewNameWithTheDefaultExtension() {
