@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build and the tests need, when missing;
+# with --run only what building and running the programs needs.
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config libgtest-dev
   qt6-base-dev libxcb1-dev qt6-translations-l10n fonts-liberation
+)
+[ "${1:-}" = --run ] || packages+=(
   xvfb xauth xdotool x11-utils fonts-dejavu-core openbox xfwm4 xfconf dbus imagemagick
   gpsbabel locales-all
   lintian appstream dpkg-dev

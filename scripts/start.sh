@@ -4,7 +4,7 @@
 # "Делать" converts it right away.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --run
 scripts/build.sh
 settings=build/ui/tavrinok.ini
 if [ ! -e "$settings" ]; then
