@@ -31,7 +31,10 @@ for file in /usr/bin/tavrinok /usr/bin/tavrinok-convert /usr/share/applications/
   [ -f "$file" ] || fail "$file not installed"
 done
 # Some machines leave manual pages out when installing; the package has them.
-dpkg-deb -c "$deb" | grep -q ' \./usr/share/man/man1/tavrinok-convert\.1\.gz$' ||
+# The listing is taken whole first: grep -q would stop reading early and,
+# under pipefail, dpkg-deb's broken pipe would fail the check.
+contents=$(dpkg-deb -c "$deb")
+grep -q ' \./usr/share/man/man1/tavrinok-convert\.1\.gz$' <<<"$contents" ||
   fail "no manual page for tavrinok-convert in the package"
 
 # The installed converter writes what the built one writes.
