@@ -2,6 +2,8 @@
 // output's buffering.
 #include "conversion/file_layer.h"
 
+#include <utility>
+
 namespace tavrinok {
 namespace {
 
@@ -24,6 +26,15 @@ std::string FileErrorText(int code) {
     default:
       return "I/O error " + std::to_string(code);
   }
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, kNoFile)),
+      path_(std::move(other.path_)),
+      identity_(other.identity_) {}
+
+InputFile::~InputFile() {
+  Close();
 }
 
 OutputFile::OutputFile(const std::string& path, Streams streams) : path_(path) {

@@ -175,15 +175,6 @@ InputFile InputFile::CopyOfStandardInput() {
   return copy;
 }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, kNoFile)),
-      path_(std::move(other.path_)),
-      identity_(other.identity_) {}
-
-InputFile::~InputFile() {
-  Close();
-}
-
 void InputFile::Close() {
   CloseQuietly(fd_);
 }
