@@ -4,13 +4,15 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
-#include <algorithm>
+
+#include "ui/logic/window_rules.h"
 
 namespace tavrinok::ui {
 
 QPoint CentredPosition(QSize desktop, QSize outer) {
-  return {std::max(0, (desktop.width() - outer.width()) / 2),
-          std::max(0, (desktop.height() - outer.height()) / 2)};
+  const Position place =
+      CentredPosition(desktop.width(), desktop.height(), outer.width(), outer.height());
+  return {place.left, place.top};
 }
 
 QSize DesktopSize() {

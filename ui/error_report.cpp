@@ -9,9 +9,4 @@ QString ApplicationTitle(const QString& executablePath) {
   return name.left(1) + name.mid(1).toLower();
 }
 
-std::string ErrorReportText(const std::string& message) {
-  const bool addPeriod = !message.empty() && static_cast<unsigned char>(message.back()) > '.';
-  return addPeriod ? message + "." : message;
-}
-
 }  // namespace tavrinok::ui

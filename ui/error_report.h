@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "ui/logic/window_rules.h"
 #include "ui/platform.h"
 
 namespace tavrinok::ui {
@@ -12,9 +13,6 @@ namespace tavrinok::ui {
 // The executable's file name cut at its first dot, lower case after the
 // first character.
 QString ApplicationTitle(const QString& executablePath);
-
-// The message with a period added when its last byte sorts above one.
-std::string ErrorReportText(const std::string& message);
 
 // Runs a handler; an error leaving it is reported and the program goes on.
 template <typename Handler>

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "ui/logic/window_rules.h"
 #include "ui/window_font.h"
 
 namespace tavrinok::ui {
@@ -11,32 +12,6 @@ TfHelp* fHelp = nullptr;
 
 namespace {
 
-const char* const kHelpText =
-    "ОПИСАНИЕ РАБОТЫ ПРОГРАММЫ TAVRINOK 1.0\n"
-    "\n"
-    "Программа предназначена для создания файла путевых точек, на основе данных из \n"
-    "текстового файла, разделенного \n"
-    "табуляциями.\n"
-    "\n"
-    "Проще всего такой файл создать в программе Microsoft Excel.\n"
-    "\n"
-    "На листе Microsoft Excel заполняются данными семь колонок:\n"
-    "1) название точки (латинские буквы, не более 8 символов)\n"
-    "2) Широта - градусы (целое число, например 53)\n"
-    "3) Широта - минуты (в формате с десятичной точкой, например 12.123)\n"
-    "4) Долгота - градусы (целое число, например 50)\n"
-    "5) Долгота - минуты (в формате с десятичной точкой, например 25.123)\n"
-    "6) Высота (в метрах, можно оставить пустое значение)\n"
-    "7) Описание точки\n"
-    "\n"
-    "После заполнения файла лист надо сохранить как текст с табуляциями.\n"
-    "\n"
-    "После этого в Tavrinok устанавливаем \"Исходный файл\" - только что сохраненный\n"
-    "\n"
-    "Если нужно, в \"Файл результата\" выбираем, куда сохранять файл\n"
-    "\n"
-    "И нажимаем кнопку \"Делать\"";
-
 // Frame and title bar included.
 constexpr QSize kOuterSize(499, 425);
 }  // namespace
@@ -44,7 +19,7 @@ constexpr QSize kOuterSize(499, 425);
 TfHelp::TfHelp(WindowFrames& frames, QWidget* parent)
     : QWidget(parent, Qt::Window), frames_(frames) {
   setObjectName(QStringLiteral("fHelp"));
-  setWindowTitle(QStringLiteral("Помощь Tavrinok"));
+  setWindowTitle(QString::fromUtf8(kHelpCaption));
   setFont(WindowFont());
   // The program ends with the main window, whether this one is open or not.
   setAttribute(Qt::WA_QuitOnClose, false);

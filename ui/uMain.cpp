@@ -18,14 +18,13 @@
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 #include "ui/error_report.h"
+#include "ui/logic/window_rules.h"
 #include "ui/uHelp.h"
 #include "ui/window_font.h"
 
 namespace tavrinok::ui {
 
 TfMain* fMain = nullptr;
-
-const char* const kWebPageAddress = "https://tavrinok.example.org/";
 
 namespace {
 
@@ -56,37 +55,32 @@ class ClickLabel final : public QLabel {
 };
 
 // The busy pointer while the conversion works, the normal one while it
-// waits for an answer in one of its boxes. The closing message names the
-// lines that were skipped, so that no point goes missing unnoticed.
-class BusyBoxes final : public MessageBoxes {
+// waits for an answer in one of its boxes.
+class BusyBoxes final : public NotingBoxes {
  public:
-  explicit BusyBoxes(MessageBoxes& boxes) : boxes_(boxes) {
+  explicit BusyBoxes(MessageBoxes& boxes) : NotingBoxes(boxes) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   }
   ~BusyBoxes() override { QApplication::restoreOverrideCursor(); }
 
   void Warning(const std::string& text) override {
     Idle idle;
-    boxes_.Warning(text);
+    NotingBoxes::Warning(text);
   }
   Answer Confirmation(const std::string& text) override {
     Idle idle;
-    return boxes_.Confirmation(text);
+    return NotingBoxes::Confirmation(text);
   }
   void Information(const std::string& text) override {
     Idle idle;
-    boxes_.Information(note_.empty() ? text : text + "\n\n" + note_);
+    NotingBoxes::Information(text);
   }
-  void Finished(const RunSummary& summary) override { note_ = SkippedLinesNote(summary); }
 
  private:
   struct Idle {
     Idle() { QApplication::restoreOverrideCursor(); }
     ~Idle() { QApplication::setOverrideCursor(Qt::WaitCursor); }
   };
-
-  MessageBoxes& boxes_;
-  std::string note_;
 };
 
 // The first local file among dropped items.
@@ -109,7 +103,7 @@ TfMain::TfMain(const Platform& platform, QString executablePath, QWidget* parent
       platform_(platform),
       executablePath_(std::move(executablePath)) {
   setObjectName(QStringLiteral("fMain"));
-  setWindowTitle(QStringLiteral("Формирование файла путевых точек для OziExplorer"));
+  setWindowTitle(QString::fromUtf8(kMainCaption));
   setFont(WindowFont());
   setFixedSize(523, 250);
   setAcceptDrops(true);
@@ -300,29 +294,17 @@ void TfMain::Edit3DropFile(const QString& fileName) {
 
 void TfMain::FillOutputNames(const QString& fileName) {
   Edit1->setText(fileName);
-  QString stem = Edit1->text();
-  const qsizetype dot = stem.lastIndexOf(u'.');
-  if (dot < 0) {
-    Edit2->setText(stem + QStringLiteral(".wpt"));
-    Edit3->setText(stem + QStringLiteral(".plt"));
-  } else {
-    stem.truncate(dot + 1);
-    Edit2->setText(stem + QStringLiteral("wpt"));
-    Edit3->setText(stem + QStringLiteral("plt"));
-  }
+  const OutputNames names = OutputNamesFor(Edit1->text().toStdString());
+  Edit2->setText(QString::fromStdString(names.waypoints));
+  Edit3->setText(QString::fromStdString(names.tracks));
   SaveDialog1.fileName = Edit2->text();
   SaveDialog2.fileName = Edit3->text();
 }
 
 void TfMain::Label4Click() {
-  std::string program = platform_.registry.HtmlFileOpenCommand();
-  if (program.empty()) return;
-  // The browser's path is what stands between the first two double quotes.
-  const auto open = program.find('"');
-  if (open != std::string::npos) program.erase(0, open + 1);
-  const auto close = program.find('"');
-  program.resize(close == std::string::npos ? 0 : close);
-  platform_.shell.Start(program, Label4->text().toUtf8().toStdString());
+  const std::string command = platform_.registry.HtmlFileOpenCommand();
+  if (command.empty()) return;
+  platform_.shell.Start(BrowserProgram(command), Label4->text().toUtf8().toStdString());
 }
 
 }  // namespace tavrinok::ui

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/centring.h"
+#include "ui/logic/window_rules.h"
 #include "ui/platform.h"
 
 class QFrame;
@@ -16,8 +17,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace tavrinok::ui {
-
-extern const char* const kWebPageAddress;
 
 class TfMain : public QWidget {
  public:
