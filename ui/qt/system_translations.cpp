@@ -1,4 +1,4 @@
-#include "ui/system_translations.h"
+#include "ui/qt/system_translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "ui/platform.h"
+#include "ui/qt/platform.h"
 
 namespace tavrinok::ui {
 

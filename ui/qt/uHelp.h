@@ -3,8 +3,8 @@
 
 #include <QWidget>
 
-#include "ui/centring.h"
-#include "ui/platform.h"
+#include "ui/qt/centring.h"
+#include "ui/qt/platform.h"
 
 class QPlainTextEdit;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ui/logic/window_rules.h"
-#include "ui/platform.h"
+#include "ui/qt/platform.h"
 
 namespace tavrinok::ui {
 

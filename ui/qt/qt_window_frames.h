@@ -1,7 +1,7 @@
 // The window manager's frame around a top-level window, before it is shown.
 #pragma once
 
-#include "ui/platform.h"
+#include "ui/qt/platform.h"
 
 namespace tavrinok::ui {
 

@@ -1,7 +1,7 @@
 // The open and save dialogs on Qt.
 #pragma once
 
-#include "ui/platform.h"
+#include "ui/qt/platform.h"
 
 namespace tavrinok::ui {
 

@@ -1,7 +1,7 @@
 // The html-file open command and the program start behind the web link.
 #pragma once
 
-#include "ui/platform.h"
+#include "ui/qt/platform.h"
 
 namespace tavrinok::ui {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "ui/platform.h"
+#include "ui/qt/platform.h"
 
 namespace tavrinok::ui {
 

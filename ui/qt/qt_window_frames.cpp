@@ -1,4 +1,4 @@
-#include "ui/qt_window_frames.h"
+#include "ui/qt/qt_window_frames.h"
 
 #include <xcb/xcb.h>
 

@@ -1,4 +1,4 @@
-#include "ui/decimal_separator.h"
+#include "ui/qt/decimal_separator.h"
 
 #include <QCoreApplication>
 #include <QEvent>

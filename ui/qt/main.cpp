@@ -1,5 +1,5 @@
 // tavrinok: the window program.
-#include "ui/application.h"
+#include "ui/qt/application.h"
 
 int main(int argc, char** argv) {
   return tavrinok::ui::RunApplication(argc, argv);

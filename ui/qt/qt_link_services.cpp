@@ -1,4 +1,4 @@
-#include "ui/qt_link_services.h"
+#include "ui/qt/qt_link_services.h"
 
 #include <QFile>
 #include <QProcess>

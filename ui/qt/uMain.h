@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "ui/centring.h"
 #include "ui/logic/window_rules.h"
-#include "ui/platform.h"
+#include "ui/qt/centring.h"
+#include "ui/qt/platform.h"
 
 class QFrame;
 class QLabel;

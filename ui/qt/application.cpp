@@ -1,4 +1,4 @@
-#include "ui/application.h"
+#include "ui/qt/application.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <optional>
 
-#include "ui/decimal_separator.h"
-#include "ui/error_report.h"
-#include "ui/qt_file_dialogs.h"
-#include "ui/qt_link_services.h"
-#include "ui/qt_message_service.h"
-#include "ui/qt_window_frames.h"
-#include "ui/runtime_directory.h"
-#include "ui/system_translations.h"
-#include "ui/uHelp.h"
-#include "ui/uMain.h"
+#include "ui/qt/decimal_separator.h"
+#include "ui/qt/error_report.h"
+#include "ui/qt/qt_file_dialogs.h"
+#include "ui/qt/qt_link_services.h"
+#include "ui/qt/qt_message_service.h"
+#include "ui/qt/qt_window_frames.h"
+#include "ui/qt/runtime_directory.h"
+#include "ui/qt/system_translations.h"
+#include "ui/qt/uHelp.h"
+#include "ui/qt/uMain.h"
 
 namespace tavrinok::ui {
 

@@ -1,10 +1,10 @@
-#include "ui/uHelp.h"
+#include "ui/qt/uHelp.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "ui/logic/window_rules.h"
-#include "ui/window_font.h"
+#include "ui/qt/window_font.h"
 
 namespace tavrinok::ui {
 

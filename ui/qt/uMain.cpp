@@ -1,4 +1,4 @@
-#include "ui/uMain.h"
+#include "ui/qt/uMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,10 +17,10 @@
 
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
-#include "ui/error_report.h"
 #include "ui/logic/window_rules.h"
-#include "ui/uHelp.h"
-#include "ui/window_font.h"
+#include "ui/qt/error_report.h"
+#include "ui/qt/uHelp.h"
+#include "ui/qt/window_font.h"
 
 namespace tavrinok::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/qt_message_service.h"
+#include "ui/qt/qt_message_service.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "ui/runtime_directory.h"
+#include "ui/qt/runtime_directory.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "ui/qt_file_dialogs.h"
+#include "ui/qt/qt_file_dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
