@@ -4,6 +4,7 @@
 # Escape cancels it; "Делать" converts a table answering the two replace
 # questions and the closing box; "Помощь" opens the help window; "Выход"
 # writes the settings file back byte for byte, Windows-1251 paths and all.
+# A settings file that cannot be written gives the error report.
 # Usage: window_program_test.sh TAVRINOK.EXE FIXTURES
 # Wine's settings (WINEPREFIX, WINEDEBUG) come from the caller.
 set -euo pipefail
@@ -98,4 +99,24 @@ kill -0 "$app" 2>/dev/null && fail "still running after Выход"
 wait "$app" || fail "exit status $?"
 app=
 cmp "$folder/tavrinok.ini" "$work/expected.ini" || fail "settings file differs"
+
+# A settings file that cannot be written, a folder here (which reads as no
+# file): the general error report, titled with the application title, once
+# the windows have gone at the end.
+rm "$folder/tavrinok.ini"
+mkdir "$folder/tavrinok.ini"
+timeout 300 wine "$folder/tavrinok.exe" </dev/null >>"$work/stdout" 2>>"$work/stderr" &
+app=$!
+main=$(window "Формирование файла путевых точек для OziExplorer")
+sleep 0.5
+xdotool mousemove --window "$main" 357 196 click 1
+report=$(window tavrinok)
+xdotool search --onlyvisible --name "^Формирование" >/dev/null 2>&1 &&
+  fail "the main window is still shown with the report at the end"
+sleep 0.3
+press "$report" Return
+for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "still running after the report at the end"
+wait "$app" || fail "exit status $?"
+app=
 echo "Win32 window program passed"
