@@ -48,6 +48,11 @@ std::string BrowserProgram(std::string command) {
   return command;
 }
 
+void OpenWebPage(Registry& registry, Shell& shell, const std::string& address) {
+  const std::string command = registry.HtmlFileOpenCommand();
+  if (!command.empty()) shell.Start(BrowserProgram(command), address);
+}
+
 std::string ErrorReportText(const std::string& message) {
   const bool addPeriod = !message.empty() && static_cast<unsigned char>(message.back()) > '.';
   return addPeriod ? message + "." : message;

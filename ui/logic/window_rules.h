@@ -2,9 +2,11 @@
 // the Win32 windows both draw controls and forward their events here.
 #pragma once
 
+#include <exception>
 #include <string>
 
 #include "conversion/convert_table.h"
+#include "ui/logic/desktop_services.h"
 
 namespace tavrinok::ui {
 
@@ -27,9 +29,23 @@ OutputNames OutputNamesFor(const std::string& source);
 // nothing after a lone one).
 std::string BrowserProgram(std::string command);
 
+// Label4Click: starts the browser the registry names for html files with
+// the web page's address; nothing when the registry names none.
+void OpenWebPage(Registry& registry, Shell& shell, const std::string& address);
+
 // The general error report's text: the message with a period added when its
 // last byte sorts above one.
 std::string ErrorReportText(const std::string& message);
+
+// Runs a handler; an error leaving it is reported and the program goes on.
+template <typename Handler>
+void Guarded(MessageService& messages, Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    messages.ErrorReport(ErrorReportText(error.what()));
+  }
+}
 
 // The application title from the executable's file name (no folder): cut at
 // its first dot; lower-casing the rest is the system's and left to the caller.

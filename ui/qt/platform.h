@@ -1,5 +1,5 @@
-// What the windows need from the desktop, behind interfaces so that tests can
-// drive every handler with fakes.
+// What the Qt windows need from the desktop, behind interfaces so that tests
+// can drive every handler with fakes.
 #pragma once
 
 #include <QMargins>
@@ -7,18 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "conversion/convert_table.h"
+#include "ui/logic/desktop_services.h"
 
 class QWidget;
 
 namespace tavrinok::ui {
-
-// The run's three boxes plus the general error report for uncaught errors.
-class MessageService : public MessageBoxes {
- public:
-  // Shows `message` as given (see ErrorReportText).
-  virtual void ErrorReport(const std::string& message) = 0;
-};
 
 // One file dialog's settings; fileName is where it starts, and afterwards the
 // last file the user confirmed.
@@ -35,21 +28,6 @@ class FileDialogs {
   virtual ~FileDialogs() = default;
   // The chosen file, or nothing when cancelled.
   virtual std::optional<QString> Execute(const FileDialog& dialog) = 0;
-};
-
-class Registry {
- public:
-  virtual ~Registry() = default;
-  // The command that opens html files, e.g. "\"/usr/bin/xdg-open\" \"%1\"";
-  // empty when there is none.
-  virtual std::string HtmlFileOpenCommand() = 0;
-};
-
-class Shell {
- public:
-  virtual ~Shell() = default;
-  // Starts `program` with `parameters` as its one argument; failure is ignored.
-  virtual void Start(const std::string& program, const std::string& parameters) = 0;
 };
 
 class WindowFrames {

@@ -302,9 +302,7 @@ void TfMain::FillOutputNames(const QString& fileName) {
 }
 
 void TfMain::Label4Click() {
-  const std::string command = platform_.registry.HtmlFileOpenCommand();
-  if (command.empty()) return;
-  platform_.shell.Start(BrowserProgram(command), Label4->text().toUtf8().toStdString());
+  OpenWebPage(platform_.registry, platform_.shell, Label4->text().toUtf8().toStdString());
 }
 
 }  // namespace tavrinok::ui

@@ -5,7 +5,7 @@
 
 namespace tavrinok::ui::win32 {
 
-std::string HtmlFileOpenCommand() {
+std::string Registry::HtmlFileOpenCommand() {
   HKEY key;
   if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "htmlfile\\shell\\open\\command", 0, KEY_READ, &key) !=
       ERROR_SUCCESS)
@@ -28,7 +28,7 @@ std::string HtmlFileOpenCommand() {
   return value;
 }
 
-void StartProgram(const std::string& program, const std::string& parameters) {
+void Shell::Start(const std::string& program, const std::string& parameters) {
   ShellExecuteA(nullptr, "open", program.c_str(), parameters.c_str(), nullptr, SW_SHOW);
 }
 

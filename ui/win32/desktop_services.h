@@ -6,14 +6,22 @@
 #include <optional>
 #include <string>
 
+#include "ui/logic/desktop_services.h"
+
 namespace tavrinok::ui::win32 {
 
 // The default value of HKEY_CLASSES_ROOT\htmlfile\shell\open\command, unexpanded;
 // empty when the key or a string value is missing.
-std::string HtmlFileOpenCommand();
+class Registry final : public ui::Registry {
+ public:
+  std::string HtmlFileOpenCommand() override;
+};
 
 // ShellExecuteA with "open" and SW_SHOW; its answer is ignored.
-void StartProgram(const std::string& program, const std::string& parameters);
+class Shell final : public ui::Shell {
+ public:
+  void Start(const std::string& program, const std::string& parameters) override;
+};
 
 // One file dialog; fileName is where it starts, and afterwards the last file
 // the user confirmed.

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "conversion/convert_table.h"
+#include "ui/logic/desktop_services.h"
 
 namespace tavrinok::ui::win32 {
 
-class MessageBoxes final : public tavrinok::MessageBoxes {
+class MessageBoxes final : public MessageService {
  public:
   explicit MessageBoxes(std::string applicationTitle) : title_(std::move(applicationTitle)) {}
   // The window the boxes belong to; none before it exists and after it is gone.
@@ -18,9 +18,8 @@ class MessageBoxes final : public tavrinok::MessageBoxes {
   void Warning(const std::string& text) override;
   Answer Confirmation(const std::string& text) override;
   void Information(const std::string& text) override;
-  // Shows `message` as given, with an error icon, titled with the
-  // application title.
-  void ErrorReport(const std::string& message);
+  // With an error icon, titled with the application title.
+  void ErrorReport(const std::string& message) override;
 
  private:
   std::string title_;

@@ -69,7 +69,7 @@ TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBox
                            instance, this);
   CreateControls(instance);
   messages_.SetOwner(window);
-  Guarded([this] { FormCreate(); });
+  Guarded(messages_, [this] { FormCreate(); });
 }
 
 TfMain::~TfMain() {
@@ -133,15 +133,6 @@ void TfMain::Show() {
   SetFocus(Button4);
 }
 
-template <typename Handler>
-void TfMain::Guarded(Handler handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    messages_.ErrorReport(ErrorReportText(error.what()));
-  }
-}
-
 void TfMain::FormCreate() {
   SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   IniFileName = tavrinok::IniFileName(executablePath_);
@@ -201,14 +192,12 @@ void TfMain::FillOutputNames(const std::string& fileName) {
 }
 
 void TfMain::Label4Click() {
-  const std::string command = HtmlFileOpenCommand();
-  if (command.empty()) return;
-  StartProgram(BrowserProgram(command), TextOf(Label4));
+  OpenWebPage(registry_, shell_, TextOf(Label4));
 }
 
 void TfMain::OnCommand(HWND control, WORD notification) {
   if (control == Label4) {
-    if (notification == STN_CLICKED) Guarded([this] { Label4Click(); });
+    if (notification == STN_CLICKED) Guarded(messages_, [this] { Label4Click(); });
     return;
   }
   if (notification != BN_CLICKED) return;
@@ -217,7 +206,7 @@ void TfMain::OnCommand(HWND control, WORD notification) {
       {Button3, &TfMain::Button3Click}, {Button4, &TfMain::Button4Click},
       {Button5, &TfMain::Button5Click}, {Button6, &TfMain::Button6Click}};
   for (const auto& [button, handler] : handlers)
-    if (button == control) Guarded([this, handler] { (this->*handler)(); });
+    if (button == control) Guarded(messages_, [this, handler] { (this->*handler)(); });
 }
 
 LRESULT CALLBACK TfMain::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

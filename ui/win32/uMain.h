@@ -50,12 +50,12 @@ class TfMain {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(HINSTANCE instance);
   void OnCommand(HWND control, WORD notification);
-  template <typename Handler>
-  void Guarded(Handler handler);
 
   std::string executablePath_;
   MessageBoxes& messages_;
   TfHelp& help_;
+  Registry registry_;
+  Shell shell_;
   HFONT font_, bold_, link_;
   HWND lastFocus_ = nullptr;
 };
