@@ -4,7 +4,8 @@
 # Escape cancels it; "Делать" converts a table answering the two replace
 # questions and the closing box; "Помощь" opens the help window; "Выход"
 # writes the settings file back byte for byte, Windows-1251 paths and all.
-# A settings file that cannot be written gives the error report.
+# A settings file that cannot be written gives the error report. In a Wine
+# virtual desktop the main window opens centred, frame included.
 # Usage: window_program_test.sh TAVRINOK.EXE FIXTURES
 # Wine's settings (WINEPREFIX, WINEDEBUG) come from the caller.
 set -euo pipefail
@@ -118,5 +119,32 @@ press "$report" Return
 for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "still running after the report at the end"
 wait "$app" || fail "exit status $?"
+app=
+
+# In a Wine virtual desktop Wine draws the frames itself: alone on the
+# desktop's plain background, the main window's outer bounds are what differs
+# from it, and they must lie centred. Six tabs from "<<" reach "Выход"; the
+# report for the settings folder follows.
+timeout 300 wine explorer /desktop=Centring,1024x768 "$folder/tavrinok.exe" </dev/null \
+  >>"$work/stdout" 2>>"$work/stderr" &
+app=$!
+desktop=$(window "Centring - Wine desktop")
+sleep 4
+import -window "$desktop" "$work/desktop.png"
+read -r size <<<"$(convert "$work/desktop.png" -trim info:- | awk '{print $3 " " $4}')"
+[[ $size =~ ^([0-9]+)x([0-9]+)\ 1024x768\+([0-9]+)\+([0-9]+)$ ]] || fail "no window found: $size"
+width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]} left=${BASH_REMATCH[3]} top=${BASH_REMATCH[4]}
+[ "$left $top" = "$(((1024 - width) / 2)) $(((768 - height) / 2))" ] ||
+  fail "main window not centred: $width x $height at $left,$top"
+# A client area of 523 by 250 and a dialog frame around it.
+[ "$width" -gt 523 ] && [ "$width" -lt 560 ] && [ "$height" -gt 250 ] && [ "$height" -lt 300 ] ||
+  fail "main window $width x $height outside"
+echo "main window centred: $width x $height at $left,$top"
+xdotool windowfocus "$desktop" 2>/dev/null || true
+xdotool key Tab Tab Tab Tab Tab Tab Return
+sleep 2
+xdotool key Return
+for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "still running in the virtual desktop after Выход"
 app=
 echo "Win32 window program passed"
