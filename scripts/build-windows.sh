@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cross-builds the converter and its tests for 64-bit Windows into build-win/
+# Cross-builds the window program, the converter and its tests for 64-bit Windows into build-win/
 # with MinGW-w64: static .exe files that need no DLL beside them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -7,4 +7,4 @@ toolchain=()
 [ -f build-win/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
 cmake -S . -B build-win "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DTAVRINOK_BUILD_GUI=OFF
 cmake --build build-win -j"$(nproc)" \
-  --target tavrinok-convert conversion_tests windows_process_tests
+  --target tavrinok tavrinok-convert conversion_tests windows_process_tests win32_ui_tests

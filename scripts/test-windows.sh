@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds for Windows and runs under Wine: the core's tests, the
 # converter's end-to-end tests against tavrinok-convert.exe, the sharing rule
-# between two processes, and the interop tables, which must give byte for byte
-# what the Linux converter in build/ (scripts/build.sh) gives.
+# between two processes, the interop tables, which must give byte for byte
+# what the Linux converter in build/ (scripts/build.sh) gives, and the window
+# program tavrinok.exe driven on a virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh
@@ -22,6 +23,10 @@ wine_run build-win/tests/conversion/conversion_tests.exe --gtest_brief=1
 
 echo "== two processes and standard input under Wine"
 wine_run build-win/tests/windows/windows_process_tests.exe --gtest_brief=1
+
+echo "== the window program's texts under Wine"
+# Windows-1251 as the ANSI code page, as on a Russian Windows.
+LANG=ru_RU.UTF-8 wine_run build-win/tests/windows/win32_ui_tests.exe --gtest_brief=1
 
 echo "== the converter's end-to-end tests against tavrinok-convert.exe"
 # Left out: AsksOnATerminal types at a pseudo-terminal, a POSIX device that
@@ -89,4 +94,10 @@ for delay in 0.3 0.5 0.7 0.9 1.2; do
   fi
 done
 cd - >/dev/null
+
+echo "== the window program under Wine on its own virtual X server"
+# The console runs above had no display: a fresh Wine server starts with one.
+wineserver -k 2>/dev/null || true
+timeout 300 tests/windows/window_program_test.sh build-win/ui/win32/tavrinok.exe tests/ui/fixtures ||
+  failed=1
 [ "$failed" -eq 0 ]

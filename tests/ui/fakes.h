@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/platform.h"
-#include "ui/qt_window_frames.h"
+#include "ui/qt/platform.h"
+#include "ui/qt/qt_window_frames.h"
 
 namespace tavrinok::ui::testing {
 

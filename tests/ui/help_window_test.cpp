@@ -2,8 +2,8 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "ui/qt_window_frames.h"
-#include "ui/uHelp.h"
+#include "ui/qt/qt_window_frames.h"
+#include "ui/qt/uHelp.h"
 
 using namespace tavrinok::ui;
 

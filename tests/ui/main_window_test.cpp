@@ -11,10 +11,10 @@
 
 #include "conversion/file_layer.h"
 #include "tests/ui/fakes.h"
-#include "ui/application.h"
-#include "ui/centring.h"
-#include "ui/uHelp.h"
-#include "ui/uMain.h"
+#include "ui/qt/application.h"
+#include "ui/qt/centring.h"
+#include "ui/qt/uHelp.h"
+#include "ui/qt/uMain.h"
 
 using namespace tavrinok;
 using namespace tavrinok::ui;

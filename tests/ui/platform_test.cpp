@@ -16,11 +16,11 @@
 #include <functional>
 
 #include "conversion/text_rules.h"
-#include "ui/decimal_separator.h"
-#include "ui/qt_file_dialogs.h"
-#include "ui/qt_link_services.h"
-#include "ui/qt_message_service.h"
-#include "ui/system_translations.h"
+#include "ui/qt/decimal_separator.h"
+#include "ui/qt/qt_file_dialogs.h"
+#include "ui/qt/qt_link_services.h"
+#include "ui/qt/qt_message_service.h"
+#include "ui/qt/system_translations.h"
 
 using namespace tavrinok;
 using namespace tavrinok::ui;

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "ui/application.h"
-#include "ui/centring.h"
-#include "ui/error_report.h"
+#include "ui/qt/application.h"
+#include "ui/qt/centring.h"
+#include "ui/qt/error_report.h"
 
 using namespace tavrinok::ui;
 

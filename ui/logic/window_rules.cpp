@@ -1,0 +1,74 @@
+#include "ui/logic/window_rules.h"
+
+#include <algorithm>
+
+namespace tavrinok::ui {
+
+const char* const kWebPageAddress = "https://tavrinok.example.org/";
+const char* const kMainCaption = "Формирование файла путевых точек для OziExplorer";
+const char* const kHelpCaption = "Помощь Tavrinok";
+const char* const kHelpText =
+    "ОПИСАНИЕ РАБОТЫ ПРОГРАММЫ TAVRINOK 1.0\n"
+    "\n"
+    "Программа предназначена для создания файла путевых точек, на основе данных из \n"
+    "текстового файла, разделенного \n"
+    "табуляциями.\n"
+    "\n"
+    "Проще всего такой файл создать в программе Microsoft Excel.\n"
+    "\n"
+    "На листе Microsoft Excel заполняются данными семь колонок:\n"
+    "1) название точки (латинские буквы, не более 8 символов)\n"
+    "2) Широта - градусы (целое число, например 53)\n"
+    "3) Широта - минуты (в формате с десятичной точкой, например 12.123)\n"
+    "4) Долгота - градусы (целое число, например 50)\n"
+    "5) Долгота - минуты (в формате с десятичной точкой, например 25.123)\n"
+    "6) Высота (в метрах, можно оставить пустое значение)\n"
+    "7) Описание точки\n"
+    "\n"
+    "После заполнения файла лист надо сохранить как текст с табуляциями.\n"
+    "\n"
+    "После этого в Tavrinok устанавливаем \"Исходный файл\" - только что сохраненный\n"
+    "\n"
+    "Если нужно, в \"Файл результата\" выбираем, куда сохранять файл\n"
+    "\n"
+    "И нажимаем кнопку \"Делать\"";
+
+OutputNames OutputNamesFor(const std::string& source) {
+  const auto dot = source.rfind('.');
+  if (dot == std::string::npos) return {source + ".wpt", source + ".plt"};
+  const std::string stem = source.substr(0, dot + 1);
+  return {stem + "wpt", stem + "plt"};
+}
+
+std::string BrowserProgram(std::string command) {
+  const auto open = command.find('"');
+  if (open != std::string::npos) command.erase(0, open + 1);
+  const auto close = command.find('"');
+  command.resize(close == std::string::npos ? 0 : close);
+  return command;
+}
+
+void OpenWebPage(Registry& registry, Shell& shell, const std::string& address) {
+  const std::string command = registry.HtmlFileOpenCommand();
+  if (!command.empty()) shell.Start(BrowserProgram(command), address);
+}
+
+std::string ErrorReportText(const std::string& message) {
+  const bool addPeriod = !message.empty() && static_cast<unsigned char>(message.back()) > '.';
+  return addPeriod ? message + "." : message;
+}
+
+std::string TitleStem(const std::string& fileName) {
+  return fileName.substr(0, fileName.find('.'));
+}
+
+Position CentredPosition(int desktopWidth, int desktopHeight, int outerWidth, int outerHeight) {
+  return {std::max(0, (desktopWidth - outerWidth) / 2),
+          std::max(0, (desktopHeight - outerHeight) / 2)};
+}
+
+void NotingBoxes::Information(const std::string& text) {
+  boxes_.Information(note_.empty() ? text : text + "\n\n" + note_);
+}
+
+}  // namespace tavrinok::ui

@@ -1,6 +1,0 @@
-// tavrinok: the window program.
-#include "ui/application.h"
-
-int main(int argc, char** argv) {
-  return tavrinok::ui::RunApplication(argc, argv);
-}

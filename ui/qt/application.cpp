@@ -1,0 +1,93 @@
+#include "ui/qt/application.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "ui/qt/decimal_separator.h"
+#include "ui/qt/error_report.h"
+#include "ui/qt/qt_file_dialogs.h"
+#include "ui/qt/qt_link_services.h"
+#include "ui/qt/qt_message_service.h"
+#include "ui/qt/qt_window_frames.h"
+#include "ui/qt/runtime_directory.h"
+#include "ui/qt/system_translations.h"
+#include "ui/qt/uHelp.h"
+#include "ui/qt/uMain.h"
+
+namespace tavrinok::ui {
+
+bool DisplayAvailable(std::string_view display, std::string_view waylandDisplay,
+                      std::string_view qpaPlatform) {
+  const bool needsDisplay =
+      qpaPlatform.empty() || qpaPlatform.starts_with("xcb") || qpaPlatform.starts_with("wayland");
+  return !needsDisplay || !display.empty() || !waylandDisplay.empty();
+}
+
+void ShutDown(std::unique_ptr<TfHelp>& help, std::unique_ptr<TfMain>& main,
+              MessageService& messages) {
+  help->hide();
+  main->hide();
+  help.reset();
+  fHelp = nullptr;
+  std::optional<std::string> failure;
+  try {
+    main->FormDestroy();
+  } catch (const std::exception& error) {
+    failure = ErrorReportText(error.what());
+  }
+  main.reset();
+  fMain = nullptr;
+  if (failure) messages.ErrorReport(*failure);
+}
+
+namespace {
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+int RunApplication(int argc, char** argv) {
+  if (!DisplayAvailable(Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"),
+                        Environment("QT_QPA_PLATFORM"))) {
+    std::fputs(
+        "tavrinok: no display found (set DISPLAY to run the window program; "
+        "tavrinok-convert works without one)\n",
+        stderr);
+    return 1;
+  }
+  ProvideRuntimeDirectory();
+  QApplication application(argc, argv);
+  // The system's dialogs and menus speak the user's language; the program's
+  // own texts and boxes are fixed and do not change with it.
+  QTranslator translator;
+  InstallSystemTranslations(translator, QLocale::system());
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrinok.png")));
+  QGuiApplication::setDesktopFileName(QStringLiteral("tavrinok"));
+  DecimalSeparatorWatcher decimalSeparator;
+
+  const QString executable = QCoreApplication::applicationFilePath();
+  QtMessageService messages(ApplicationTitle(executable));
+  QtFileDialogs dialogs;
+  QtRegistry registry;
+  QtShell shell;
+  QtWindowFrames frames;
+  const Platform platform{messages, dialogs, registry, shell, frames};
+
+  auto main = std::make_unique<TfMain>(platform, executable);
+  fMain = main.get();
+  auto help = std::make_unique<TfHelp>(frames);
+  fHelp = help.get();
+  main->show();
+  QApplication::exec();
+  ShutDown(help, main, messages);
+  return 0;
+}
+
+}  // namespace tavrinok::ui

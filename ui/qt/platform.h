@@ -1,0 +1,50 @@
+// What the Qt windows need from the desktop, behind interfaces so that tests
+// can drive every handler with fakes.
+#pragma once
+
+#include <QMargins>
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "ui/logic/desktop_services.h"
+
+class QWidget;
+
+namespace tavrinok::ui {
+
+// One file dialog's settings; fileName is where it starts, and afterwards the
+// last file the user confirmed.
+struct FileDialog {
+  enum class Kind { kOpen, kSave };
+  Kind kind;
+  QString defaultExtension;
+  QString initialFolder;
+  QString fileName;
+};
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // The chosen file, or nothing when cancelled.
+  virtual std::optional<QString> Execute(const FileDialog& dialog) = 0;
+};
+
+class WindowFrames {
+ public:
+  virtual ~WindowFrames() = default;
+  // The frame and title bar the window manager puts around `window`, known
+  // before its first show wherever the system can tell; the centring rule
+  // needs the outer size before the window appears.
+  virtual QMargins FrameOf(QWidget& window) = 0;
+};
+
+struct Platform {
+  MessageService& messages;
+  FileDialogs& dialogs;
+  Registry& registry;
+  Shell& shell;
+  WindowFrames& frames;
+};
+
+}  // namespace tavrinok::ui

@@ -1,0 +1,90 @@
+// Start-up and shutdown of the Win32 window program.
+#include <windows.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/system.h"
+#include "conversion/text_rules.h"
+#include "ui/logic/window_rules.h"
+#include "ui/win32/message_boxes.h"
+#include "ui/win32/uHelp.h"
+#include "ui/win32/uMain.h"
+#include "ui/win32/window_parts.h"
+
+namespace tavrinok::ui::win32 {
+namespace {
+
+std::string ExecutablePath() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) return path.substr(0, length);
+    path.resize(path.size() * 2);
+  }
+}
+
+// The executable's name cut at its first dot, lower case after the first
+// character.
+std::string ApplicationTitle(const std::string& executablePath) {
+  std::string title = TitleStem(executablePath.substr(executablePath.find_last_of("\\/") + 1));
+  if (title.size() > 1) CharLowerBuffA(title.data() + 1, static_cast<DWORD>(title.size() - 1));
+  return title;
+}
+
+// Enter presses the focused button, as Space does; elsewhere it presses
+// nothing.
+bool PressedFocusedButton(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) return false;
+  HWND focus = GetFocus();
+  char type[16] = {};
+  if (focus == nullptr || GetClassNameA(focus, type, sizeof type) == 0 ||
+      lstrcmpiA(type, "Button") != 0)
+    return false;
+  SendMessageA(focus, BM_CLICK, 0, 0);
+  return true;
+}
+
+int Run(HINSTANCE instance) {
+  SetDecimalSeparator(cli::LocaleDecimalSeparator());
+  const std::string executable = ExecutablePath();
+  MessageBoxes messages(ApplicationTitle(executable));
+  HFONT font = WindowFont();
+  auto help = std::make_unique<TfHelp>(instance, font);
+  auto main = std::make_unique<TfMain>(instance, executable, messages, *help);
+  main->Show();
+
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (PressedFocusedButton(message)) continue;
+    if (IsDialogMessageA(main->window, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+
+  // All windows go together, the help window first; the settings are saved
+  // while the boxes still hold their texts, and an error saving them is
+  // reported once the windows are gone.
+  ShowWindow(help->window, SW_HIDE);
+  ShowWindow(main->window, SW_HIDE);
+  help.reset();
+  std::optional<std::string> failure;
+  try {
+    main->FormDestroy();
+  } catch (const std::exception& error) {
+    failure = ErrorReportText(error.what());
+  }
+  main.reset();
+  DeleteObject(font);
+  if (failure) messages.ErrorReport(*failure);
+  return 0;
+}
+
+}  // namespace
+}  // namespace tavrinok::ui::win32
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  return tavrinok::ui::win32::Run(instance);
+}

@@ -1,0 +1,282 @@
+#include "ui/win32/uMain.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "cli/system.h"
+#include "conversion/text_rules.h"
+#include "settings/settings_file.h"
+#include "ui/logic/window_rules.h"
+#include "ui/win32/ansi_text.h"
+#include "ui/win32/window_parts.h"
+
+namespace tavrinok::ui::win32 {
+
+namespace {
+
+const char* const kClassName = "TfMain";
+const char* const kPanelClassName = "TPanel";
+constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+int TextWidth(const std::string& text, HFONT font) {
+  HDC device = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(device, font);
+  SIZE extent = {};
+  GetTextExtentPoint32A(device, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(device, old);
+  ReleaseDC(nullptr, device);
+  return extent.cx;
+}
+
+void Register(HINSTANCE instance, const char* name, WNDPROC procedure) {
+  WNDCLASSEXA type = {};
+  type.cbSize = sizeof type;
+  type.lpfnWndProc = procedure;
+  type.hInstance = instance;
+  type.hIcon = LoadIconA(instance, "MAINICON");
+  type.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  type.lpszClassName = name;
+  RegisterClassExA(&type);
+}
+
+}  // namespace
+
+TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBoxes& messages,
+               TfHelp& help)
+    : OpenDialog1{false, "txt", FolderOf(executablePath), {}},
+      SaveDialog1{true, "wpt", {}, {}},
+      SaveDialog2{true, "plt", {}, {}},
+      executablePath_(executablePath),
+      messages_(messages),
+      help_(help),
+      font_(WindowFont()),
+      bold_(WindowFont(true)),
+      link_(WindowFont(false, true)) {
+  Register(instance, kClassName, Procedure);
+  Register(instance, kPanelClassName, PanelProcedure);
+  // A client area of 523 by 250.
+  RECT outer = {0, 0, 523, 250};
+  AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
+  window = CreateWindowExA(kExStyle, kClassName, Cp1251(kMainCaption).c_str(), kStyle, 0, 0,
+                           outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                           instance, this);
+  CreateControls(instance);
+  messages_.SetOwner(window);
+  Guarded(messages_, [this] { FormCreate(); });
+}
+
+TfMain::~TfMain() {
+  messages_.SetOwner(nullptr);
+  DestroyWindow(window);
+  for (HFONT font : {font_, bold_, link_}) DeleteObject(font);
+}
+
+void TfMain::CreateControls(HINSTANCE instance) {
+  auto control = [&](HWND parent, const char* type, const std::string& text, DWORD style,
+                     DWORD exStyle, RECT place, HFONT font) {
+    HWND result =
+        CreateWindowExA(exStyle, type, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
+                        place.top, place.right, place.bottom, parent, nullptr, instance, nullptr);
+    SendMessageA(result, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return result;
+  };
+  // Labels take the width of their text, so that no substitute font cuts it.
+  auto label = [&](HWND parent, const char* text, RECT place, HFONT font) {
+    const std::string caption = Cp1251(text);
+    place.right = std::max<LONG>(place.right, TextWidth(caption, font));
+    return control(parent, "STATIC", caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, place, font);
+  };
+  auto button = [&](const char* text, RECT place, HFONT font) {
+    return control(Panel1, "BUTTON", Cp1251(text), WS_TABSTOP | BS_PUSHBUTTON, 0, place, font);
+  };
+  auto edit = [&](RECT place) {
+    HWND result =
+        control(Panel1, "EDIT", {}, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, place, font_);
+    // Paths have no length limit of their own.
+    SendMessageA(result, EM_SETLIMITTEXT, 0, 0);
+    return result;
+  };
+
+  Panel1 = control(window, kPanelClassName, {}, 0, WS_EX_CONTROLPARENT, {16, 16, 489, 209}, font_);
+  SetWindowLongPtrA(Panel1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  Label1 = label(Panel1, "Исходный файл (с разделителями-табуляциями)", {48, 16, 246, 13}, font_);
+  Button4 = button("<<", {16, 32, 21, 21}, bold_);
+  Edit1 = edit({48, 32, 425, 21});
+  Label2 = label(Panel1, "Файл путевых точек", {48, 64, 104, 13}, font_);
+  Button5 = button(">>", {16, 80, 21, 21}, bold_);
+  Edit2 = edit({48, 80, 425, 21});
+  Button1 = button("Делать", {96, 168, 75, 25}, font_);
+  Button2 = button("Помощь", {200, 168, 75, 25}, font_);
+  Button3 = button("Выход", {304, 168, 75, 25}, font_);
+  Label6 = label(Panel1, "Файл трека", {48, 112, 61, 13}, font_);
+  Edit3 = edit({48, 128, 425, 21});
+  Button6 = button(">>", {17, 128, 21, 22}, bold_);
+  Label3 = label(window, "Tavrinok 1.1", {16, 232, 73, 13}, bold_);
+  Label5 = label(window, "(24/12/2006)", {96, 232, 64, 13}, font_);
+  Label4 =
+      control(window, "STATIC", kWebPageAddress, SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 0,
+              {296, 232, std::max<LONG>(201, TextWidth(kWebPageAddress, link_)), 13}, link_);
+  lastFocus_ = Button4;
+}
+
+void TfMain::Show() {
+  Centre(window);
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  SetFocus(Button4);
+}
+
+void TfMain::FormCreate() {
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  IniFileName = tavrinok::IniFileName(executablePath_);
+  const LoadedSettings settings = LoadSettings(IniFileName);
+  if (settings.source) SetWindowTextA(Edit1, settings.source->c_str());
+  if (settings.waypoints) SetWindowTextA(Edit2, settings.waypoints->c_str());
+  if (settings.tracks) SetWindowTextA(Edit3, settings.tracks->c_str());
+  RECT place;
+  GetWindowRect(window, &place);
+  if (settings.left) place.left = *settings.left;
+  if (settings.top) place.top = *settings.top;
+  SetWindowPos(window, nullptr, place.left, place.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  OpenDialog1.fileName = TextOf(Edit1);
+  SaveDialog1.fileName = TextOf(Edit2);
+  SaveDialog2.fileName = TextOf(Edit3);
+}
+
+void TfMain::FormDestroy() {
+  SaveSettings(IniFileName, {TextOf(Edit1), TextOf(Edit2), TextOf(Edit3)});
+}
+
+void TfMain::Button1Click() {
+  NotingBoxes boxes(messages_);
+  HCURSOR normal = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  ConvertTable({TextOf(Edit1), TextOf(Edit2), TextOf(Edit3)}, boxes);
+  SetCursor(normal);
+}
+
+void TfMain::Button2Click() {
+  help_.ShowWindow();
+}
+
+void TfMain::Button3Click() {
+  PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+void TfMain::Button4Click() {
+  if (Execute(window, OpenDialog1)) FillOutputNames(OpenDialog1.fileName);
+}
+
+void TfMain::Button5Click() {
+  if (Execute(window, SaveDialog1)) SetWindowTextA(Edit2, SaveDialog1.fileName.c_str());
+}
+
+void TfMain::Button6Click() {
+  if (Execute(window, SaveDialog2)) SetWindowTextA(Edit3, SaveDialog2.fileName.c_str());
+}
+
+void TfMain::FillOutputNames(const std::string& fileName) {
+  SetWindowTextA(Edit1, fileName.c_str());
+  const OutputNames names = OutputNamesFor(TextOf(Edit1));
+  SetWindowTextA(Edit2, names.waypoints.c_str());
+  SetWindowTextA(Edit3, names.tracks.c_str());
+  SaveDialog1.fileName = TextOf(Edit2);
+  SaveDialog2.fileName = TextOf(Edit3);
+}
+
+void TfMain::Label4Click() {
+  OpenWebPage(registry_, shell_, TextOf(Label4));
+}
+
+void TfMain::OnCommand(HWND control, WORD notification) {
+  if (control == Label4) {
+    if (notification == STN_CLICKED) Guarded(messages_, [this] { Label4Click(); });
+    return;
+  }
+  if (notification != BN_CLICKED) return;
+  const std::pair<HWND, void (TfMain::*)()> handlers[] = {
+      {Button1, &TfMain::Button1Click}, {Button2, &TfMain::Button2Click},
+      {Button3, &TfMain::Button3Click}, {Button4, &TfMain::Button4Click},
+      {Button5, &TfMain::Button5Click}, {Button6, &TfMain::Button6Click}};
+  for (const auto& [button, handler] : handlers)
+    if (button == control) Guarded(messages_, [this, handler] { (this->*handler)(); });
+}
+
+LRESULT CALLBACK TfMain::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  }
+  auto* main = reinterpret_cast<TfMain*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (main == nullptr || main->window == nullptr)
+    return DefWindowProcA(window, message, wParam, lParam);
+  return main->Handle(message, wParam, lParam);
+}
+
+LRESULT TfMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (lParam != 0) OnCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) == Label4) {
+        const auto device = reinterpret_cast<HDC>(wParam);
+        SetTextColor(device, RGB(0, 0, 255));
+        SetBkColor(device, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      }
+      break;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) == Label4) {
+        SetCursor(LoadCursor(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      break;
+    case WM_ACTIVATE:
+      // The focus comes back to the control that had it.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window, focus)) lastFocus_ = focus;
+      } else if (lastFocus_ != nullptr) {
+        SetFocus(lastFocus_);
+      }
+      return 0;
+    case WM_SETTINGCHANGE:
+      // The user may have changed the decimal separator.
+      SetDecimalSeparator(cli::LocaleDecimalSeparator());
+      break;
+    case WM_CLOSE:
+      // Ends the event loop; the windows go, and the settings are saved, after it.
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TfMain::PanelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+      // The panel's controls belong to the window.
+      return SendMessageA(GetParent(panel), message, wParam, lParam);
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC device = BeginPaint(panel, &paint);
+      RECT edge;
+      GetClientRect(panel, &edge);
+      DrawEdge(device, &edge, BDR_RAISEDINNER, BF_RECT);
+      EndPaint(panel, &paint);
+      return 0;
+    }
+  }
+  return DefWindowProcA(panel, message, wParam, lParam);
+}
+
+}  // namespace tavrinok::ui::win32

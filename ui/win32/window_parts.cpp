@@ -1,0 +1,30 @@
+#include "ui/win32/window_parts.h"
+
+#include "ui/logic/window_rules.h"
+
+namespace tavrinok::ui::win32 {
+
+HFONT WindowFont(bool bold, bool underline) {
+  return CreateFontA(-11, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+}
+
+void Centre(HWND window) {
+  RECT outer;
+  GetWindowRect(window, &outer);
+  const Position place =
+      CentredPosition(GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN),
+                      outer.right - outer.left, outer.bottom - outer.top);
+  SetWindowPos(window, nullptr, place.left, place.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::string TextOf(HWND control) {
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+}  // namespace tavrinok::ui::win32

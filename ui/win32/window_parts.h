@@ -1,0 +1,20 @@
+// What both Win32 windows share: the font, the centring, the text of a box.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace tavrinok::ui::win32 {
+
+// "MS Sans Serif" at -11 pixels, plain or with a style.
+HFONT WindowFont(bool bold = false, bool underline = false);
+
+// Moves a window not yet shown to the middle of the desktop (the rectangle
+// that bounds every monitor), its frame included.
+void Centre(HWND window);
+
+// A control's text as the system's bytes.
+std::string TextOf(HWND control);
+
+}  // namespace tavrinok::ui::win32
