@@ -302,7 +302,7 @@ void MainWindowTest::cancelledDialogsChangeNothing() {
   QCOMPARE(fakes_->dialogs.seen.size(), std::size_t{3});
   QCOMPARE(window_->Edit1->text() + window_->Edit2->text() + window_->Edit3->text(),
            QStringLiteral("abc"));
-  QVERIFY(window_->SaveDialog1.fileName.isEmpty() && window_->SaveDialog2.fileName.isEmpty());
+  QVERIFY(window_->logic.SaveDialog1.empty() && window_->logic.SaveDialog2.empty());
   QVERIFY(fakes_->messages.calls.empty());
 }
 
@@ -393,13 +393,13 @@ void MainWindowTest::settingsFillTheWindow() {
             "Tavrinok initialisation file\r\n\r\nIN = /данные/t.txt\r\nOUTPOINTS = /o p.wpt\r\n"
             "OUTTRACKS = /o.plt\r\nLEFT = 3\r\nTOP = 4\r\n");
   Create();
-  QCOMPARE(window_->IniFileName, QFile::encodeName(Path("tavrinok.ini")).toStdString());
+  QCOMPARE(window_->logic.IniFileName, QFile::encodeName(Path("tavrinok.ini")).toStdString());
   QCOMPARE(window_->Edit1->text(), QStringLiteral("/данные/t.txt"));
   QCOMPARE(window_->Edit2->text(), QStringLiteral("/o p.wpt"));
   QCOMPARE(window_->Edit3->text(), QStringLiteral("/o.plt"));
-  QCOMPARE(window_->OpenDialog1.fileName, QStringLiteral("/данные/t.txt"));
-  QCOMPARE(window_->SaveDialog1.fileName, QStringLiteral("/o p.wpt"));
-  QCOMPARE(window_->SaveDialog2.fileName, QStringLiteral("/o.plt"));
+  QCOMPARE(window_->logic.OpenDialog1, std::string("/данные/t.txt"));
+  QCOMPARE(window_->logic.SaveDialog1, std::string("/o p.wpt"));
+  QCOMPARE(window_->logic.SaveDialog2, std::string("/o.plt"));
   QCOMPARE(window_->pos(), QPoint(3, 4));
   QVERIFY(fakes_->messages.calls.empty());
 }
@@ -449,7 +449,7 @@ void MainWindowTest::settingsKeepEachPathsBytesUntilItsBoxIsEdited() {
 void MainWindowTest::settingsGoToTheConfigFolderWhenTheExecutablesIsNotWritable() {
   // A folder that does not exist stands for one the user cannot write to.
   Create(QStringLiteral("missing/tavrinok"));
-  QCOMPARE(window_->IniFileName,
+  QCOMPARE(window_->logic.IniFileName,
            QFile::encodeName(Path("config/tavrinok/tavrinok.ini")).toStdString());
   window_->Edit1->setText(QStringLiteral("/t.txt"));
   auto help = std::make_unique<TfHelp>(fakes_->frames);

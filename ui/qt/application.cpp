@@ -35,7 +35,7 @@ void ShutDown(std::unique_ptr<TfHelp>& help, std::unique_ptr<TfMain>& main,
   fHelp = nullptr;
   std::optional<std::string> failure;
   try {
-    main->FormDestroy();
+    main->logic.FormDestroy();
   } catch (const std::exception& error) {
     failure = ErrorReportText(error.what());
   }

@@ -15,7 +15,6 @@
 #include <functional>
 #include <limits>
 
-#include "settings/settings_file.h"
 #include "settings/settings_location.h"
 #include "ui/logic/window_rules.h"
 #include "ui/qt/error_report.h"
@@ -56,27 +55,28 @@ class ClickLabel final : public QLabel {
 
 // The busy pointer while the conversion works, the normal one while it
 // waits for an answer in one of its boxes.
-class BusyBoxes final : public NotingBoxes {
+class BusyBoxes final : public MessageBoxes {
  public:
-  explicit BusyBoxes(MessageBoxes& boxes) : NotingBoxes(boxes) {
+  explicit BusyBoxes(MessageBoxes& boxes) : boxes_(boxes) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   }
   ~BusyBoxes() override { QApplication::restoreOverrideCursor(); }
 
   void Warning(const std::string& text) override {
     Idle idle;
-    NotingBoxes::Warning(text);
+    boxes_.Warning(text);
   }
   Answer Confirmation(const std::string& text) override {
     Idle idle;
-    return NotingBoxes::Confirmation(text);
+    return boxes_.Confirmation(text);
   }
   void Information(const std::string& text) override {
     Idle idle;
-    NotingBoxes::Information(text);
+    boxes_.Information(text);
   }
 
  private:
+  MessageBoxes& boxes_;
   struct Idle {
     Idle() { QApplication::restoreOverrideCursor(); }
     ~Idle() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -97,18 +97,18 @@ TfMain::TfMain(const Platform& platform, QString executablePath, QWidget* parent
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      OpenDialog1{FileDialog::Kind::kOpen, QStringLiteral("txt"), QDir::homePath(), {}},
-      SaveDialog1{FileDialog::Kind::kSave, QStringLiteral("wpt"), {}, {}},
-      SaveDialog2{FileDialog::Kind::kSave, QStringLiteral("plt"), {}, {}},
+      logic(*this, Bytes(executablePath), LocateIniFile),
       platform_(platform),
-      executablePath_(std::move(executablePath)) {
+      openDialog_{FileDialog::Kind::kOpen, QStringLiteral("txt"), QDir::homePath(), {}},
+      waypointsDialog_{FileDialog::Kind::kSave, QStringLiteral("wpt"), {}, {}},
+      tracksDialog_{FileDialog::Kind::kSave, QStringLiteral("plt"), {}, {}} {
   setObjectName(QStringLiteral("fMain"));
   setWindowTitle(QString::fromUtf8(kMainCaption));
   setFont(WindowFont());
   setFixedSize(523, 250);
   setAcceptDrops(true);
   CreateControls();
-  Guarded(platform_.messages, [this] { FormCreate(); });
+  Guarded(platform_.messages, [this] { logic.FormCreate(); });
 }
 
 void TfMain::CreateControls() {
@@ -177,18 +177,17 @@ void TfMain::CreateControls() {
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   Button4->setFocus();
 
-  OnClick(Button1, &TfMain::Button1Click);
-  OnClick(Button2, &TfMain::Button2Click);
-  OnClick(Button3, &TfMain::Button3Click);
-  OnClick(Button4, &TfMain::Button4Click);
-  OnClick(Button5, &TfMain::Button5Click);
-  OnClick(Button6, &TfMain::Button6Click);
+  OnClick(Button1, [this] { Button1Click(); });
+  OnClick(Button2, [this] { Button2Click(); });
+  OnClick(Button3, [this] { Button3Click(); });
+  OnClick(Button4, [this] { logic.Button4Click(); });
+  OnClick(Button5, [this] { logic.Button5Click(); });
+  OnClick(Button6, [this] { logic.Button6Click(); });
 }
 
-void TfMain::OnClick(QPushButton* button, void (TfMain::*handler)()) {
-  connect(button, &QPushButton::clicked, this, [this, handler] {
-    Guarded(platform_.messages, [this, handler] { (this->*handler)(); });
-  });
+void TfMain::OnClick(QPushButton* button, std::function<void()> handler) {
+  connect(button, &QPushButton::clicked, this,
+          [this, handler] { Guarded(platform_.messages, handler); });
 }
 
 void TfMain::showEvent(QShowEvent* event) {
@@ -210,48 +209,60 @@ void TfMain::dropEvent(QDropEvent* event) {
   };
   Guarded(platform_.messages, [&] {
     if (on(Edit2))
-      Edit2DropFile(*file);
+      logic.Edit2DropFile(Bytes(*file));
     else if (on(Edit3))
-      Edit3DropFile(*file);
+      logic.Edit3DropFile(Bytes(*file));
     else
-      FormDropFile(*file);
+      logic.FormDropFile(Bytes(*file));
   });
 }
 
-void TfMain::SetLoadedPath(QLineEdit* edit, const std::string& bytes) {
-  edit->setText(PathText(bytes));
-  loadedPaths_[edit] = bytes;
+QLineEdit* TfMain::EditOf(PathBox box) const {
+  switch (box) {
+    case PathBox::kSource:
+      return Edit1;
+    case PathBox::kWaypoints:
+      return Edit2;
+    case PathBox::kTracks:
+      break;
+  }
+  return Edit3;
 }
 
-std::string TfMain::PathOf(const QLineEdit* edit) const {
+std::string TfMain::PathIn(PathBox box) {
+  const QLineEdit* edit = EditOf(box);
   const auto loaded = loadedPaths_.find(edit);
   if (loaded != loadedPaths_.end() && edit->text() == PathText(loaded->second))
     return loaded->second;
   return Bytes(edit->text());
 }
 
-void TfMain::FormCreate() {
-  move(0, 0);
-  IniFileName = LocateIniFile(Bytes(executablePath_));
-  const LoadedSettings settings = LoadSettings(IniFileName);
-  if (settings.source) SetLoadedPath(Edit1, *settings.source);
-  if (settings.waypoints) SetLoadedPath(Edit2, *settings.waypoints);
-  if (settings.tracks) SetLoadedPath(Edit3, *settings.tracks);
-  if (settings.left) move(*settings.left, y());
-  if (settings.top) move(x(), *settings.top);
-  OpenDialog1.fileName = Edit1->text();
-  SaveDialog1.fileName = Edit2->text();
-  SaveDialog2.fileName = Edit3->text();
+void TfMain::ShowPath(PathBox box, const std::string& bytes) {
+  EditOf(box)->setText(PathText(bytes));
 }
 
-void TfMain::FormDestroy() {
-  CreateIniFolder(IniFileName);
-  SaveSettings(IniFileName, {PathOf(Edit1), PathOf(Edit2), PathOf(Edit3)});
+void TfMain::ShowLoadedPath(PathBox box, const std::string& bytes) {
+  ShowPath(box, bytes);
+  loadedPaths_[EditOf(box)] = bytes;
+}
+
+std::optional<std::string> TfMain::ChooseFile(PathBox box, const std::string& fileName) {
+  FileDialog dialog = box == PathBox::kSource      ? openDialog_
+                      : box == PathBox::kWaypoints ? waypointsDialog_
+                                                   : tracksDialog_;
+  dialog.fileName = PathText(fileName);
+  const std::optional<QString> chosen = platform_.dialogs.Execute(dialog);
+  if (!chosen) return std::nullopt;
+  return Bytes(*chosen);
+}
+
+void TfMain::MoveTo(int left, int top) {
+  move(left, top);
 }
 
 void TfMain::Button1Click() {
   BusyBoxes boxes(platform_.messages);
-  ConvertTable({PathOf(Edit1), PathOf(Edit2), PathOf(Edit3)}, boxes);
+  logic.Button1Click(boxes);
 }
 
 void TfMain::Button2Click() {
@@ -260,45 +271,6 @@ void TfMain::Button2Click() {
 
 void TfMain::Button3Click() {
   close();
-}
-
-void TfMain::Button4Click() {
-  if (Execute(OpenDialog1)) FillOutputNames(OpenDialog1.fileName);
-}
-
-void TfMain::Button5Click() {
-  if (Execute(SaveDialog1)) Edit2->setText(SaveDialog1.fileName);
-}
-
-void TfMain::Button6Click() {
-  if (Execute(SaveDialog2)) Edit3->setText(SaveDialog2.fileName);
-}
-
-bool TfMain::Execute(FileDialog& dialog) {
-  const std::optional<QString> chosen = platform_.dialogs.Execute(dialog);
-  if (chosen) dialog.fileName = *chosen;
-  return chosen.has_value();
-}
-
-void TfMain::FormDropFile(const QString& fileName) {
-  FillOutputNames(fileName);
-}
-
-void TfMain::Edit2DropFile(const QString& fileName) {
-  Edit2->setText(fileName);
-}
-
-void TfMain::Edit3DropFile(const QString& fileName) {
-  Edit3->setText(fileName);
-}
-
-void TfMain::FillOutputNames(const QString& fileName) {
-  Edit1->setText(fileName);
-  const OutputNames names = OutputNamesFor(Edit1->text().toStdString());
-  Edit2->setText(QString::fromStdString(names.waypoints));
-  Edit3->setText(QString::fromStdString(names.tracks));
-  SaveDialog1.fileName = Edit2->text();
-  SaveDialog2.fileName = Edit3->text();
 }
 
 void TfMain::Label4Click() {

@@ -4,9 +4,12 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "ui/logic/main_window_logic.h"
 #include "ui/logic/window_rules.h"
 #include "ui/qt/centring.h"
 #include "ui/qt/platform.h"
@@ -18,26 +21,17 @@ class QPushButton;
 
 namespace tavrinok::ui {
 
-class TfMain : public QWidget {
+// Draws the controls and forwards their events; the handlers are in `logic`.
+class TfMain : public QWidget, private MainWindowView {
  public:
   // Builds the window and runs FormCreate; `executablePath` locates the
   // settings file.
   TfMain(const Platform& platform, QString executablePath, QWidget* parent = nullptr);
 
-  void FormCreate();
-  void FormDestroy();
   void Button1Click();
   void Button2Click();
   void Button3Click();
-  void Button4Click();
-  void Button5Click();
-  void Button6Click();
   void Label4Click();
-  // A file dropped on the window, or on Edit2 or Edit3.
-  void FormDropFile(const QString& fileName);
-  void Edit2DropFile(const QString& fileName);
-  void Edit3DropFile(const QString& fileName);
-  void FillOutputNames(const QString& fileName);
 
   QFrame* Panel1;
   QLabel* Label1;
@@ -56,10 +50,7 @@ class TfMain : public QWidget {
   QLabel* Label5;
   QLabel* Label4;
 
-  FileDialog OpenDialog1;
-  FileDialog SaveDialog1;
-  FileDialog SaveDialog2;
-  std::string IniFileName;
+  MainWindowLogic logic;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -68,13 +59,20 @@ class TfMain : public QWidget {
 
  private:
   void CreateControls();
-  void OnClick(QPushButton* button, void (TfMain::*handler)());
-  bool Execute(FileDialog& dialog);
-  void SetLoadedPath(QLineEdit* edit, const std::string& bytes);
-  std::string PathOf(const QLineEdit* edit) const;
+  void OnClick(QPushButton* button, std::function<void()> handler);
+  QLineEdit* EditOf(PathBox box) const;
+
+  std::string PathIn(PathBox box) override;
+  void ShowPath(PathBox box, const std::string& bytes) override;
+  void ShowLoadedPath(PathBox box, const std::string& bytes) override;
+  std::optional<std::string> ChooseFile(PathBox box, const std::string& fileName) override;
+  void MoveTo(int left, int top) override;
 
   Platform platform_;
-  QString executablePath_;
+  // Each box's file dialog; where it starts comes from `logic`.
+  FileDialog openDialog_;
+  FileDialog waypointsDialog_;
+  FileDialog tracksDialog_;
   FirstShowCentring centring_;
   // The settings file's bytes for each box it filled. A path that is not
   // valid in the system's encoding (Windows-1251 from an old file, say)

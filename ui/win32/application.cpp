@@ -72,7 +72,7 @@ int Run(HINSTANCE instance) {
   help.reset();
   std::optional<std::string> failure;
   try {
-    main->FormDestroy();
+    main->logic.FormDestroy();
   } catch (const std::exception& error) {
     failure = ErrorReportText(error.what());
   }

@@ -50,10 +50,10 @@ void Register(HINSTANCE instance, const char* name, WNDPROC procedure) {
 
 TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBoxes& messages,
                TfHelp& help)
-    : OpenDialog1{false, "txt", FolderOf(executablePath), {}},
-      SaveDialog1{true, "wpt", {}, {}},
-      SaveDialog2{true, "plt", {}, {}},
-      executablePath_(executablePath),
+    : logic(*this, executablePath, tavrinok::IniFileName),
+      openDialog_{false, "txt", FolderOf(executablePath), {}},
+      waypointsDialog_{true, "wpt", {}, {}},
+      tracksDialog_{true, "plt", {}, {}},
       messages_(messages),
       help_(help),
       font_(WindowFont()),
@@ -69,7 +69,7 @@ TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBox
                            instance, this);
   CreateControls(instance);
   messages_.SetOwner(window);
-  Guarded(messages_, [this] { FormCreate(); });
+  Guarded(messages_, [this] { logic.FormCreate(); });
 }
 
 TfMain::~TfMain() {
@@ -133,32 +133,46 @@ void TfMain::Show() {
   SetFocus(Button4);
 }
 
-void TfMain::FormCreate() {
-  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  IniFileName = tavrinok::IniFileName(executablePath_);
-  const LoadedSettings settings = LoadSettings(IniFileName);
-  if (settings.source) SetWindowTextA(Edit1, settings.source->c_str());
-  if (settings.waypoints) SetWindowTextA(Edit2, settings.waypoints->c_str());
-  if (settings.tracks) SetWindowTextA(Edit3, settings.tracks->c_str());
-  RECT place;
-  GetWindowRect(window, &place);
-  if (settings.left) place.left = *settings.left;
-  if (settings.top) place.top = *settings.top;
-  SetWindowPos(window, nullptr, place.left, place.top, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  OpenDialog1.fileName = TextOf(Edit1);
-  SaveDialog1.fileName = TextOf(Edit2);
-  SaveDialog2.fileName = TextOf(Edit3);
+HWND TfMain::EditOf(PathBox box) const {
+  switch (box) {
+    case PathBox::kSource:
+      return Edit1;
+    case PathBox::kWaypoints:
+      return Edit2;
+    case PathBox::kTracks:
+      break;
+  }
+  return Edit3;
 }
 
-void TfMain::FormDestroy() {
-  SaveSettings(IniFileName, {TextOf(Edit1), TextOf(Edit2), TextOf(Edit3)});
+std::string TfMain::PathIn(PathBox box) {
+  return TextOf(EditOf(box));
+}
+
+void TfMain::ShowPath(PathBox box, const std::string& bytes) {
+  SetWindowTextA(EditOf(box), bytes.c_str());
+}
+
+void TfMain::ShowLoadedPath(PathBox box, const std::string& bytes) {
+  ShowPath(box, bytes);
+}
+
+std::optional<std::string> TfMain::ChooseFile(PathBox box, const std::string& fileName) {
+  FileDialog dialog = box == PathBox::kSource      ? openDialog_
+                      : box == PathBox::kWaypoints ? waypointsDialog_
+                                                   : tracksDialog_;
+  dialog.fileName = fileName;
+  if (!Execute(window, dialog)) return std::nullopt;
+  return dialog.fileName;
+}
+
+void TfMain::MoveTo(int left, int top) {
+  SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TfMain::Button1Click() {
-  NotingBoxes boxes(messages_);
   HCURSOR normal = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  ConvertTable({TextOf(Edit1), TextOf(Edit2), TextOf(Edit3)}, boxes);
+  logic.Button1Click(messages_);
   SetCursor(normal);
 }
 
@@ -168,27 +182,6 @@ void TfMain::Button2Click() {
 
 void TfMain::Button3Click() {
   PostMessageA(window, WM_CLOSE, 0, 0);
-}
-
-void TfMain::Button4Click() {
-  if (Execute(window, OpenDialog1)) FillOutputNames(OpenDialog1.fileName);
-}
-
-void TfMain::Button5Click() {
-  if (Execute(window, SaveDialog1)) SetWindowTextA(Edit2, SaveDialog1.fileName.c_str());
-}
-
-void TfMain::Button6Click() {
-  if (Execute(window, SaveDialog2)) SetWindowTextA(Edit3, SaveDialog2.fileName.c_str());
-}
-
-void TfMain::FillOutputNames(const std::string& fileName) {
-  SetWindowTextA(Edit1, fileName.c_str());
-  const OutputNames names = OutputNamesFor(TextOf(Edit1));
-  SetWindowTextA(Edit2, names.waypoints.c_str());
-  SetWindowTextA(Edit3, names.tracks.c_str());
-  SaveDialog1.fileName = TextOf(Edit2);
-  SaveDialog2.fileName = TextOf(Edit3);
 }
 
 void TfMain::Label4Click() {
@@ -201,12 +194,17 @@ void TfMain::OnCommand(HWND control, WORD notification) {
     return;
   }
   if (notification != BN_CLICKED) return;
-  const std::pair<HWND, void (TfMain::*)()> handlers[] = {
-      {Button1, &TfMain::Button1Click}, {Button2, &TfMain::Button2Click},
-      {Button3, &TfMain::Button3Click}, {Button4, &TfMain::Button4Click},
-      {Button5, &TfMain::Button5Click}, {Button6, &TfMain::Button6Click}};
+  const std::pair<HWND, void (TfMain::*)()> handlers[] = {{Button1, &TfMain::Button1Click},
+                                                          {Button2, &TfMain::Button2Click},
+                                                          {Button3, &TfMain::Button3Click}};
   for (const auto& [button, handler] : handlers)
     if (button == control) Guarded(messages_, [this, handler] { (this->*handler)(); });
+  const std::pair<HWND, void (MainWindowLogic::*)()> choosers[] = {
+      {Button4, &MainWindowLogic::Button4Click},
+      {Button5, &MainWindowLogic::Button5Click},
+      {Button6, &MainWindowLogic::Button6Click}};
+  for (const auto& [button, handler] : choosers)
+    if (button == control) Guarded(messages_, [this, handler] { (logic.*handler)(); });
 }
 
 LRESULT CALLBACK TfMain::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

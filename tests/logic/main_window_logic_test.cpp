@@ -1,0 +1,99 @@
+// The main window's handlers against a fake window: what each box, dialog
+// and the settings file get, whatever toolkit draws the window.
+#include "ui/logic/main_window_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "test_support.h"
+
+namespace tavrinok::ui {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempFolder;
+
+class FakeView final : public MainWindowView {
+ public:
+  std::string PathIn(PathBox box) override { return boxes[box]; }
+  void ShowPath(PathBox box, const std::string& bytes) override { boxes[box] = bytes; }
+  void ShowLoadedPath(PathBox box, const std::string& bytes) override { boxes[box] = bytes; }
+  std::optional<std::string> ChooseFile(PathBox box, const std::string& fileName) override {
+    dialogs.push_back({box, fileName});
+    return chosen;
+  }
+  void MoveTo(int left, int top) override { place = {left, top}; }
+
+  std::map<PathBox, std::string> boxes;
+  std::vector<std::pair<PathBox, std::string>> dialogs;
+  std::optional<std::string> chosen;
+  std::pair<int, int> place{-1, -1};
+};
+
+class MainWindowLogicTest : public testing::Test {
+ protected:
+  static std::string IniBeside(const std::string& executable) { return executable + ".ini"; }
+
+  TempFolder folder_;
+  FakeView view_;
+  MainWindowLogic logic_{view_, folder_.Path("tavrinok"), IniBeside};
+};
+
+TEST_F(MainWindowLogicTest, SettingsFillTheBoxesAndDialogsAndGoBackByteForByte) {
+  // Windows-1251 paths, and only the top given: the left stays 0.
+  const std::string ini =
+      "IN = C:\\\xC4\xE0\xED\xED\xFB\xE5\\t.txt\r\nOUTPOINTS = /o.wpt\r\n"
+      "OUTTRACKS = /o.plt\r\nTOP = 7\r\n";
+  folder_.Write("tavrinok.ini", ini);
+  logic_.FormCreate();
+  EXPECT_EQ(logic_.IniFileName, folder_.Path("tavrinok.ini"));
+  EXPECT_EQ(view_.boxes[PathBox::kSource], "C:\\\xC4\xE0\xED\xED\xFB\xE5\\t.txt");
+  EXPECT_EQ(view_.place, std::make_pair(0, 7));
+  EXPECT_EQ(logic_.OpenDialog1, view_.boxes[PathBox::kSource]);
+  EXPECT_EQ(logic_.SaveDialog1, "/o.wpt");
+  EXPECT_EQ(logic_.SaveDialog2, "/o.plt");
+
+  view_.boxes[PathBox::kTracks] = "/typed.plt";
+  logic_.FormDestroy();
+  EXPECT_EQ(ReadFile(logic_.IniFileName),
+            "Tavrinok initialisation file\r\n\r\nIN = C:\\\xC4\xE0\xED\xED\xFB\xE5\\t.txt\r\n"
+            "OUTPOINTS = /o.wpt\r\nOUTTRACKS = /typed.plt\r\n");
+}
+
+TEST_F(MainWindowLogicTest, ChosenSourceNamesTheOutputsAndEachDialogStartsFromItsLastChoice) {
+  logic_.FormCreate();
+  view_.chosen = "/d/table.txt";
+  logic_.Button4Click();
+  EXPECT_EQ(view_.boxes[PathBox::kWaypoints], "/d/table.wpt");
+  EXPECT_EQ(view_.boxes[PathBox::kTracks], "/d/table.plt");
+
+  view_.boxes[PathBox::kWaypoints] = "/typed.wpt";
+  view_.chosen.reset();
+  logic_.Button4Click();
+  logic_.Button5Click();
+  logic_.Button6Click();
+  const std::vector<std::pair<PathBox, std::string>> expected = {
+      {PathBox::kSource, ""},
+      {PathBox::kSource, "/d/table.txt"},
+      {PathBox::kWaypoints, "/d/table.wpt"},
+      {PathBox::kTracks, "/d/table.plt"}};
+  EXPECT_EQ(view_.dialogs, expected);
+  // Cancelled dialogs leave the boxes alone.
+  EXPECT_EQ(view_.boxes[PathBox::kWaypoints], "/typed.wpt");
+}
+
+TEST_F(MainWindowLogicTest, DropsGoToTheirBoxesAndADropOnTheWindowIsASource) {
+  logic_.Edit2DropFile("/w.wpt");
+  logic_.Edit3DropFile("/t.plt");
+  EXPECT_EQ(view_.boxes[PathBox::kWaypoints], "/w.wpt");
+  EXPECT_EQ(view_.boxes[PathBox::kTracks], "/t.plt");
+  logic_.FormDropFile("/s.v1.csv");
+  EXPECT_EQ(view_.boxes[PathBox::kSource], "/s.v1.csv");
+  EXPECT_EQ(view_.boxes[PathBox::kWaypoints], "/s.v1.wpt");
+  EXPECT_EQ(logic_.SaveDialog2, "/s.v1.plt");
+}
+
+}  // namespace
+}  // namespace tavrinok::ui

@@ -1,0 +1,80 @@
+#include "ui/logic/main_window_logic.h"
+
+#include "settings/settings_file.h"
+#include "settings/settings_location.h"
+#include "ui/logic/window_rules.h"
+
+namespace tavrinok::ui {
+
+void MainWindowLogic::FormCreate() {
+  IniFileName = iniFileRule_(executablePath_);
+  const LoadedSettings settings = LoadSettings(IniFileName);
+  if (settings.source) view_.ShowLoadedPath(PathBox::kSource, *settings.source);
+  if (settings.waypoints) view_.ShowLoadedPath(PathBox::kWaypoints, *settings.waypoints);
+  if (settings.tracks) view_.ShowLoadedPath(PathBox::kTracks, *settings.tracks);
+  view_.MoveTo(settings.left.value_or(0), settings.top.value_or(0));
+  OpenDialog1 = view_.PathIn(PathBox::kSource);
+  SaveDialog1 = view_.PathIn(PathBox::kWaypoints);
+  SaveDialog2 = view_.PathIn(PathBox::kTracks);
+}
+
+void MainWindowLogic::FormDestroy() {
+  // The configuration folder may not exist before the first save.
+  CreateIniFolder(IniFileName);
+  const ConversionPaths paths = Paths();
+  SaveSettings(IniFileName, {paths.source, paths.waypoints, paths.tracks});
+}
+
+void MainWindowLogic::Button1Click(MessageBoxes& boxes) {
+  NotingBoxes noting(boxes);
+  ConvertTable(Paths(), noting);
+}
+
+void MainWindowLogic::Button4Click() {
+  if (const auto chosen = view_.ChooseFile(PathBox::kSource, OpenDialog1)) {
+    OpenDialog1 = *chosen;
+    FillOutputNames(*chosen);
+  }
+}
+
+void MainWindowLogic::Button5Click() {
+  if (const auto chosen = view_.ChooseFile(PathBox::kWaypoints, SaveDialog1)) {
+    SaveDialog1 = *chosen;
+    view_.ShowPath(PathBox::kWaypoints, *chosen);
+  }
+}
+
+void MainWindowLogic::Button6Click() {
+  if (const auto chosen = view_.ChooseFile(PathBox::kTracks, SaveDialog2)) {
+    SaveDialog2 = *chosen;
+    view_.ShowPath(PathBox::kTracks, *chosen);
+  }
+}
+
+void MainWindowLogic::FormDropFile(const std::string& fileName) {
+  FillOutputNames(fileName);
+}
+
+void MainWindowLogic::Edit2DropFile(const std::string& fileName) {
+  view_.ShowPath(PathBox::kWaypoints, fileName);
+}
+
+void MainWindowLogic::Edit3DropFile(const std::string& fileName) {
+  view_.ShowPath(PathBox::kTracks, fileName);
+}
+
+void MainWindowLogic::FillOutputNames(const std::string& fileName) {
+  view_.ShowPath(PathBox::kSource, fileName);
+  const OutputNames names = OutputNamesFor(view_.PathIn(PathBox::kSource));
+  view_.ShowPath(PathBox::kWaypoints, names.waypoints);
+  view_.ShowPath(PathBox::kTracks, names.tracks);
+  SaveDialog1 = view_.PathIn(PathBox::kWaypoints);
+  SaveDialog2 = view_.PathIn(PathBox::kTracks);
+}
+
+ConversionPaths MainWindowLogic::Paths() {
+  return {view_.PathIn(PathBox::kSource), view_.PathIn(PathBox::kWaypoints),
+          view_.PathIn(PathBox::kTracks)};
+}
+
+}  // namespace tavrinok::ui
