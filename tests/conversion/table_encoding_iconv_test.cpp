@@ -13,7 +13,7 @@
 namespace tavrinok {
 namespace {
 
-using testing_support::MemorySource;
+using testing_support::Decode;
 
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 
@@ -83,17 +83,6 @@ TEST(Windows1251Mapping, MatchesIconvForEveryCodePoint) {
     if (IsSurrogate(c)) continue;
     ASSERT_EQ(ToWindows1251(c), expected[i++]) << "U+" << std::hex << static_cast<unsigned>(c);
   }
-}
-
-std::string Decode(const std::string& bytes, TableEncoding encoding, std::size_t chunk,
-                   std::size_t readSize = 64 * 1024) {
-  MemorySource raw(bytes, chunk);
-  DecodingSource source(raw, encoding);
-  std::string out;
-  std::string buffer(readSize, '\0');
-  for (std::size_t n; (n = source.Read(buffer.data(), buffer.size())) != 0;)
-    out.append(buffer, 0, n);
-  return out;
 }
 
 struct Unicode {

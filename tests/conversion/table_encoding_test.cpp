@@ -13,18 +13,8 @@ namespace tavrinok {
 namespace {
 
 using namespace std::string_literals;
+using testing_support::Decode;
 using testing_support::MemorySource;
-
-std::string Decode(const std::string& bytes, TableEncoding encoding, std::size_t chunk,
-                   std::size_t readSize = 64 * 1024) {
-  MemorySource raw(bytes, chunk);
-  DecodingSource source(raw, encoding);
-  std::string out;
-  std::string buffer(readSize, '\0');
-  for (std::size_t n; (n = source.Read(buffer.data(), buffer.size())) != 0;)
-    out.append(buffer, 0, n);
-  return out;
-}
 
 struct DecodeCase {
   std::string name;

@@ -15,6 +15,17 @@ std::size_t MemorySource::Read(char* buffer, std::size_t size) {
   return n;
 }
 
+std::string Decode(const std::string& bytes, TableEncoding encoding, std::size_t chunk,
+                   std::size_t readSize) {
+  MemorySource raw(bytes, chunk);
+  DecodingSource source(raw, encoding);
+  std::string out;
+  std::string buffer(readSize, '\0');
+  for (std::size_t n; (n = source.Read(buffer.data(), buffer.size())) != 0;)
+    out.append(buffer, 0, n);
+  return out;
+}
+
 TempFolder::TempFolder() {
   // A fresh name until one is free (no mkdtemp on Windows).
   std::random_device random;

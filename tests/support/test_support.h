@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "conversion/file_layer.h"
+#include "conversion/table_encoding.h"
 
 namespace tavrinok::testing_support {
 
@@ -23,6 +24,11 @@ class MemorySource final : public ByteSource {
   std::size_t chunk_;
   std::size_t offset_ = 0;
 };
+
+// `bytes` through a decoder, handed over `chunk` bytes at a time and read
+// `readSize` bytes at a time.
+std::string Decode(const std::string& bytes, TableEncoding encoding, std::size_t chunk,
+                   std::size_t readSize = 64 * 1024);
 
 class TempFolder {
  public:
