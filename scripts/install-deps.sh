@@ -8,6 +8,7 @@ packages=(
 )
 [ "${1:-}" = --run ] || packages+=(
   xvfb xauth xdotool x11-utils fonts-dejavu-core openbox xfwm4 xfconf dbus imagemagick
+  desktop-file-utils
   gpsbabel locales-all
   lintian appstream dpkg-dev
   clang libclang-rt-14-dev
