@@ -16,9 +16,9 @@ enum class PathBox { kSource, kWaypoints, kTracks };
 class MainWindowView {
  public:
   virtual ~MainWindowView() = default;
-  // The path a box holds, as the system's bytes.
+  // The path a box holds, as the file layer takes it (UTF-8 on Windows).
   virtual std::string PathIn(PathBox box) = 0;
-  // Shows a path given as the system's bytes.
+  // Shows a path given as the file layer takes it.
   virtual void ShowPath(PathBox box, const std::string& bytes) = 0;
   // Shows a path the settings file gave; it stays the box's path, byte for
   // byte, until the box changes.
