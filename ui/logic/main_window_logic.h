@@ -30,6 +30,9 @@ class MainWindowView {
   virtual void MoveTo(int left, int top) = 0;
 };
 
+// The warning for "Делать" with an empty source box.
+extern const char* const kNoSourceText;
+
 // Where the settings file is, from the executable's path.
 using IniFileRule = std::string (*)(const std::string& executablePath);
 
@@ -44,6 +47,8 @@ class MainWindowLogic {
   // skipped lines are added to the closing message.
   void Button1Click(MessageBoxes& boxes);
   void Button4Click();
+  // A file chosen as "<<" would: the program's argument ("Open with").
+  void OpenFile(const std::string& fileName);
   void Button5Click();
   void Button6Click();
   // A file dropped on the window, or on the waypoint or track box.
