@@ -83,8 +83,8 @@ std::size_t XmlReader::FindTagEnd() {
 }
 
 std::optional<std::string_view> XmlReader::Attribute(std::string_view localName) const {
-  for (const AttributeSpan& a : attributes_)
-    if (a.name == localName) return std::string_view(attributeValues_).substr(a.begin, a.size);
+  for (std::size_t i = 0; i < attributes_.size(); ++i)
+    if (attributes_[i].name == localName) return attributeValue(i);
   return std::nullopt;
 }
 

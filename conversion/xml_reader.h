@@ -29,6 +29,12 @@ class XmlReader {
   std::string_view name() const { return name_; }
   // An attribute of the element just started, by name without prefix.
   std::optional<std::string_view> Attribute(std::string_view localName) const;
+  // All of them in order, namespace declarations left out.
+  std::size_t attributeCount() const { return attributes_.size(); }
+  std::string_view attributeName(std::size_t i) const { return attributes_[i].name; }
+  std::string_view attributeValue(std::size_t i) const {
+    return std::string_view(attributeValues_).substr(attributes_[i].begin, attributes_[i].size);
+  }
   // Text with references resolved and line ends as LF; on kText. A text run
   // may come in more than one event (around comments and CDATA).
   std::string_view text() const { return text_; }
