@@ -1,6 +1,8 @@
 // tavrinok-convert: the table conversion for scripts and batch use.
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/error_words.h"
@@ -8,6 +10,9 @@
 #include "cli/terminal_boxes.h"
 #include "conversion/file_layer.h"
 #include "conversion/text_rules.h"
+#ifdef _WIN32
+#include "conversion/wide_path_win32.h"
+#endif
 
 namespace {
 
@@ -56,13 +61,11 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(const std::vector<std::string>& arguments) {
   using namespace tavrinok::cli;
   KeepStandardStreamsBinary();
   try {
-    const Command command = ParseCommandLine({argv + 1, argv + argc});
+    const Command command = ParseCommandLine(arguments);
     if (const auto* error = std::get_if<UsageError>(&command)) {
       std::fprintf(stderr, "tavrinok-convert: %s\n%s", error->message.c_str(), kUsageText);
       return kUsage;
@@ -82,3 +85,19 @@ int main(int argc, char** argv) {
     return kFileError;
   }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The wide command line, as UTF-8 like every path inside: a name outside the
+// ANSI code page arrives whole.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(tavrinok::Narrow(argv[i]));
+  return Main(arguments);
+}
+#else
+int main(int argc, char** argv) {
+  return Main({argv + 1, argv + argc});
+}
+#endif

@@ -2,8 +2,7 @@
 // opening, sharing, buffered reads and writes, safe replacement and closing.
 // Failures become FileError with the code the program's messages are written
 // for, and the path they concern. The system calls live in file_layer_posix.cpp
-// and file_layer_win32.cpp; paths are byte strings, on Windows in the ANSI
-// code page.
+// and file_layer_win32.cpp; paths are byte strings, on Windows always UTF-8.
 #pragma once
 
 #include <cstddef>

@@ -24,9 +24,9 @@ wine_run build-win/tests/conversion/conversion_tests.exe --gtest_brief=1
 echo "== two processes and standard input under Wine"
 wine_run build-win/tests/windows/windows_process_tests.exe --gtest_brief=1
 
-echo "== the window program's texts under Wine"
+echo "== the settings file's paths under Wine"
 # Windows-1251 as the ANSI code page, as on a Russian Windows.
-LANG=ru_RU.UTF-8 wine_run build-win/tests/windows/win32_ui_tests.exe --gtest_brief=1
+LANG=ru_RU.UTF-8 wine_run build-win/tests/windows/windows_settings_tests.exe --gtest_brief=1
 
 echo "== the converter's end-to-end tests against tavrinok-convert.exe"
 # Left out: AsksOnATerminal types at a pseudo-terminal, a POSIX device that

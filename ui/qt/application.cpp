@@ -1,6 +1,8 @@
 #include "ui/qt/application.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTranslator>
 #include <cstdio>
@@ -76,12 +78,18 @@ int RunApplication(int argc, char** argv) {
   QtMessageService messages(ApplicationTitle(executable));
   QtFileDialogs dialogs;
   QtRegistry registry;
-  QtShell shell;
+  QtShell shell(messages);
   QtWindowFrames frames;
   const Platform platform{messages, dialogs, registry, shell, frames};
 
   auto main = std::make_unique<TfMain>(platform, executable);
   fMain = main.get();
+  // "Open with": the file given is the source table, as if chosen with "<<".
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() > 1) {
+    const QByteArray file = QFile::encodeName(QFileInfo(arguments[1]).absoluteFilePath());
+    Guarded(messages, [&] { main->logic.OpenFile(file.toStdString()); });
+  }
   auto help = std::make_unique<TfHelp>(frames);
   fHelp = help.get();
   main->show();
