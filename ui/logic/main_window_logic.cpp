@@ -27,7 +27,9 @@ void MainWindowLogic::FormDestroy() {
 
 void MainWindowLogic::Button1Click(MessageBoxes& boxes) {
   NotingBoxes noting(boxes);
-  ConvertTable(Paths(), noting);
+  ConversionOptions options;
+  options.decimalSeparator = decimalSeparator;
+  ConvertTable(Paths(), noting, options);
 }
 
 void MainWindowLogic::Button4Click() {

@@ -70,7 +70,6 @@ int RunApplication(int argc, char** argv) {
   InstallSystemTranslations(translator, QLocale::system());
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrinok.png")));
   QGuiApplication::setDesktopFileName(QStringLiteral("tavrinok"));
-  DecimalSeparatorWatcher decimalSeparator;
 
   const QString executable = QCoreApplication::applicationFilePath();
   QtMessageService messages(ApplicationTitle(executable));

@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "cli/system.h"
-#include "conversion/text_rules.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/message_boxes.h"
 #include "ui/win32/uHelp.h"
@@ -48,7 +46,6 @@ bool PressedFocusedButton(const MSG& message) {
 }
 
 int Run(HINSTANCE instance) {
-  SetDecimalSeparator(cli::LocaleDecimalSeparator());
   const std::string executable = ExecutablePath();
   MessageBoxes messages(ApplicationTitle(executable));
   HFONT font = WindowFont();
