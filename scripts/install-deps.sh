@@ -11,7 +11,7 @@ packages=(
   gpsbabel locales-all proj-bin
   lintian appstream dpkg-dev
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64 wine wine64 fonts-wine python3
+  g++-mingw-w64-x86-64 wine wine64 fonts-wine python3 nsis
 )
 missing=()
 for p in "${packages[@]}"; do

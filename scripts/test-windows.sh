@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds for Windows and runs under Wine: the core's tests, the
 # converter's end-to-end tests against tavrinok-convert.exe, the sharing rule
-# between two processes, the interop tables, which must give byte for byte
-# what the Linux converter in build/ (scripts/build.sh) gives, and the window
-# program tavrinok.exe driven on a virtual X server.
+# between two processes, the question at a Wine console, the interop tables,
+# which must give byte for byte what the Linux converter in build/
+# (scripts/build.sh) gives, the window program tavrinok.exe driven on a
+# virtual X server, and the installer installed, run and uninstalled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh
@@ -107,4 +108,11 @@ echo "== the window program under Wine on its own virtual X server"
 wineserver -k 2>/dev/null || true
 timeout 300 tests/windows/window_program_test.sh build-win/ui/win32/tavrinok.exe tests/ui/fixtures ||
   failed=1
+
+echo "== the installer and the portable zip; installed, run and uninstalled under Wine"
+wineserver -k 2>/dev/null || true
+scripts/package-windows.sh
+timeout 400 tests/windows/installer_test.sh "build-win/tavrinok-$(sed -n \
+  's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win/CMakeCache.txt)-setup.exe" \
+  build/cli/tavrinok-convert examples/points.txt || failed=1
 [ "$failed" -eq 0 ]
