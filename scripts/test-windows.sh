@@ -17,6 +17,9 @@ unset DISPLAY LC_ALL
 wineserver -p60 2>/dev/null || true
 trap 'wineserver -k || true' EXIT
 [ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot -i </dev/null >/dev/null 2>&1
+# Windows' standard fonts as Wine ships them (fonts-wine): the prefix's
+# registry names them in C:\windows\Fonts, where this Wine does not put them.
+cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 wine_run() { timeout 300 wine "$@" </dev/null; }
 
 echo "== core tests under Wine"
@@ -108,6 +111,11 @@ echo "== the window program under Wine on its own virtual X server"
 wineserver -k 2>/dev/null || true
 timeout 300 tests/windows/window_program_test.sh build-win/ui/win32/tavrinok.exe tests/ui/fixtures ||
   failed=1
+
+echo "== the main window's labels with Wine's fonts, on a virtual X server"
+wineserver -k 2>/dev/null || true
+LANG=ru_RU.UTF-8 timeout 120 xvfb-run -a wine build-win/tests/windows/win32_layout_tests.exe \
+  --gtest_brief=1 </dev/null || failed=1
 
 echo "== the installer and the portable zip; installed, run and uninstalled under Wine"
 wineserver -k 2>/dev/null || true
