@@ -60,11 +60,12 @@ for table in tests/interop/tables/*.txt; do
     mkdir -p "$work/$system/$name"
     cp "$table" "$work/$system/$name/table.txt"
   done
-  (cd "$work/linux/$name" && LC_ALL=$locale timeout 60 "$linux" --yes table.txt t.wpt t.plt \
-    >stdout 2>stderr </dev/null; echo $? >status)
+  # A warning's status is an outcome to compare, not a failure of this script.
+  (cd "$work/linux/$name" && status=0 && LC_ALL=$locale timeout 60 "$linux" --yes table.txt \
+    t.wpt t.plt >stdout 2>stderr </dev/null || status=$?; echo $status >status)
   # Redirected, the Windows converter writes the ANSI code page: Windows-1251.
-  (cd "$work/windows/$name" && LANG=$locale LC_CTYPE=ru_RU.UTF-8 wine_run "$windows" --yes \
-    table.txt t.wpt t.plt >stdout 2>stderr; echo $? >status
+  (cd "$work/windows/$name" && status=0 && LANG=$locale LC_CTYPE=ru_RU.UTF-8 wine_run "$windows" \
+    --yes table.txt t.wpt t.plt >stdout 2>stderr || status=$?; echo $status >status
     for stream in stdout stderr; do iconv -f CP1251 -t UTF-8 $stream >$stream.utf8 && mv $stream.utf8 $stream; done)
   if diff -r "$work/linux/$name" "$work/windows/$name" >/dev/null; then
     echo "same: $name ($(cat "$work/linux/$name/status"), $(ls "$work/linux/$name" | tr '\n' ' '))"
