@@ -3,9 +3,8 @@
 #include "cli/system.h"
 
 namespace tavrinok::cli {
-namespace {
 
-std::string Reason(int code) {
+std::string FileErrorReason(int code) {
   switch (code) {
     case file_code::kNotFound:
       return "файл не найден";
@@ -33,10 +32,8 @@ std::string Reason(int code) {
   }
 }
 
-}  // namespace
-
 std::string DescribeFileError(const FileError& error) {
-  const std::string text = std::string(error.what()) + " (" + Reason(error.code()) + ")";
+  const std::string text = std::string(error.what()) + " (" + FileErrorReason(error.code()) + ")";
   return error.path().empty() ? text : error.path() + ": " + text;
 }
 

@@ -9,5 +9,8 @@
 namespace tavrinok::cli {
 
 std::string DescribeFileError(const FileError& error);
+// The reason in words alone, e.g. "нет места на устройстве"; the window
+// program's settings errors use it too.
+std::string FileErrorReason(int code);
 
 }  // namespace tavrinok::cli
