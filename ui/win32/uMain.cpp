@@ -6,6 +6,7 @@
 #include "cli/system.h"
 #include "conversion/wide_path_win32.h"
 #include "settings/settings_location.h"
+#include "settings/settings_file.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/window_parts.h"
 
