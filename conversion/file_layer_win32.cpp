@@ -181,9 +181,11 @@ void InputFile::Close() {
   CloseQuietly(fd_);
 }
 
-void InputFile::Rewind() {
+void InputFile::Seek(std::uint64_t offset) {
   if (fd_ == kNoFile) throw FileError(file_code::kNotOpen, path_);
-  if (!SetFilePointerEx(Handle(fd_), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(Handle(fd_), position, nullptr, FILE_BEGIN))
     throw FileError(LastError(), path_);
 }
 
@@ -196,6 +198,13 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
     throw FileError(LastError(), path_);
   }
   return got;
+}
+
+std::uint64_t InputFile::Size() {
+  if (fd_ == kNoFile) throw FileError(file_code::kNotOpen, path_);
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(Handle(fd_), &size)) throw FileError(LastError(), path_);
+  return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 void OutputFile::Open(Streams streams) {

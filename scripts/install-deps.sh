@@ -3,7 +3,7 @@
 # with --run only what building and running the programs needs.
 set -euo pipefail
 packages=(
-  cmake g++ make pkg-config libgtest-dev
+  cmake g++ make pkg-config libgtest-dev zlib1g-dev
   qt6-base-dev libxcb1-dev qt6-translations-l10n fonts-liberation
 )
 [ "${1:-}" = --run ] || packages+=(
@@ -12,7 +12,8 @@ packages=(
   gpsbabel locales-all proj-bin
   lintian appstream dpkg-dev
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64 wine wine64 fonts-wine python3
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 fonts-wine python3
+  libzip-dev libxml2-dev
 )
 missing=()
 for p in "${packages[@]}"; do
