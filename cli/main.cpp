@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/console.h"
 #include "cli/error_words.h"
 #include "cli/system.h"
 #include "cli/terminal_boxes.h"
@@ -43,12 +44,12 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
   try {
     ConvertTable(request.paths, boxes, request.options);
   } catch (const FileError& error) {
-    std::fprintf(stderr, "%s\n", cli::DescribeFileError(error).c_str());
+    cli::Print(stderr, cli::DescribeFileError(error) + "\n");
     return kFileError;
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     const FileError error(LastFileErrorCode({}), "stdout");
-    std::fprintf(stderr, "%s\n", cli::DescribeFileError(error).c_str());
+    cli::Print(stderr, cli::DescribeFileError(error) + "\n");
     return kFileError;
   }
   switch (boxes.ending()) {
@@ -67,21 +68,20 @@ int Main(const std::vector<std::string>& arguments) {
   try {
     const Command command = ParseCommandLine(arguments);
     if (const auto* error = std::get_if<UsageError>(&command)) {
-      std::fprintf(stderr, "tavrinok-convert: %s\n%s", error->message.c_str(), kUsageText);
+      Print(stderr, "tavrinok-convert: " + error->message + "\n" + kUsageText);
       return kUsage;
     }
     if (std::holds_alternative<ShowHelp>(command)) {
-      std::fputs(kUsageText, stdout);
+      Print(stdout, kUsageText);
       return std::fflush(stdout) == 0 ? kDone : kFileError;
     }
     if (std::holds_alternative<ShowVersion>(command)) {
-      std::puts("tavrinok-convert " TAVRINOK_VERSION);
+      Print(stdout, "tavrinok-convert " TAVRINOK_VERSION "\n");
       return std::fflush(stdout) == 0 ? kDone : kFileError;
     }
     return Convert(std::get<ConvertRequest>(command));
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "%s\n",
-                 DescribeFileError(tavrinok::FileError(tavrinok::file_code::kOutOfMemory)).c_str());
+    Print(stderr, DescribeFileError(tavrinok::FileError(tavrinok::file_code::kOutOfMemory)) + "\n");
     return kFileError;
   }
 }

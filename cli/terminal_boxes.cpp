@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "cli/console.h"
 #include "cli/skip_report.h"
 #include "conversion/text_rules.h"
 
@@ -34,17 +35,17 @@ bool IsYes(const std::string& reply) {
 }
 
 void TerminalBoxes::Warning(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
+  Print(stderr, text + "\n");
   ending_ = Ending::kWarning;
 }
 
 void TerminalBoxes::Information(const std::string& text) {
-  std::fprintf(information_, "%s\n", text.c_str());
+  Print(information_, text + "\n");
   ending_ = Ending::kInformation;
 }
 
 void TerminalBoxes::Finished(const RunSummary& summary) {
-  std::fputs(SkipReport(summary).c_str(), stderr);
+  Print(stderr, SkipReport(summary));
 }
 
 Answer TerminalBoxes::Confirmation(const std::string& text) {
@@ -53,9 +54,9 @@ Answer TerminalBoxes::Confirmation(const std::string& text) {
     answer = preset_ == Preset::kYes ? Answer::kYes : Answer::kNo;
   } else if (!inputIsTerminal_) {
     // Nobody to ask: never replace a file unasked.
-    std::fprintf(stderr, "%s\n", text.c_str());
+    Print(stderr, text + "\n");
   } else {
-    std::fprintf(stderr, "%s [y/N] ", text.c_str());
+    Print(stderr, text + " [y/N] ");
     std::fflush(stderr);
     answer = Ask();
   }
@@ -64,9 +65,7 @@ Answer TerminalBoxes::Confirmation(const std::string& text) {
 }
 
 Answer TerminalBoxes::Ask() {
-  std::string reply;
-  for (int c; (c = std::fgetc(input_)) != EOF && c != '\n';) reply += static_cast<char>(c);
-  return IsYes(reply) ? Answer::kYes : Answer::kNo;
+  return IsYes(ReadReply(input_)) ? Answer::kYes : Answer::kNo;
 }
 
 }  // namespace tavrinok::cli

@@ -24,6 +24,13 @@ using testing_support::TempFolder;
 constexpr DWORD kTimeLimitMs = 30'000;
 const std::string kTable = "WPT1\t53\t12.123\t50\t25.123\t100\tLake\tPT\r\n";
 
+// The refusal as a redirected standard error carries it: in the ANSI code
+// page, Windows-1251 in these tests.
+std::string Refusal(const std::string& path) {
+  return "\xD4\xE0\xE9\xEB " + path +
+         " \xEE\xF2\xEA\xF0\xFB\xF2\xFC \xED\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC!\n";
+}
+
 struct Outcome {
   DWORD status = 0;
   std::string err;
@@ -110,7 +117,7 @@ TEST_P(SharingTest, FollowsTheRuleBetweenProcesses) {
   const Outcome outcome = RunConverter(folder, {"--yes", source, waypoints, tracks});
   EXPECT_EQ(outcome.status, c.status) << outcome.err;
   if (c.status == 1) {
-    EXPECT_EQ(outcome.err, "Файл " + held + " открыть не удалось!\n");
+    EXPECT_EQ(outcome.err, Refusal(held));
     EXPECT_EQ(ReadFile(waypoints), "old waypoints");
     EXPECT_FALSE(std::filesystem::exists(tracks));
   }
@@ -137,7 +144,8 @@ TEST(StandardInputTest, ATablePipedInConvertsLikeAFile) {
 }
 
 // Kazakh letters are in no Russian code page: the wide command line and the
-// W calls carry them whole, and an error line shows them in one encoding.
+// W calls carry them whole; redirected, the error line is all in the ANSI
+// code page, the letter it lacks a "?".
 TEST(FileNameTest, ANameOutsideTheAnsiCodePageConverts) {
   TempFolder folder;
   const std::string source = folder.Path("қала.txt");
@@ -155,7 +163,7 @@ TEST(FileNameTest, ANameOutsideTheAnsiCodePageConverts) {
   const Outcome refused =
       RunConverter(folder, {missing, folder.Path("a.wpt"), folder.Path("a.plt")});
   EXPECT_EQ(refused.status, 1u);
-  EXPECT_EQ(refused.err, "Файл " + missing + " открыть не удалось!\n");
+  EXPECT_EQ(refused.err, Refusal(folder.Path("\xE6\xEE?.txt")));
 }
 
 }  // namespace

@@ -70,7 +70,11 @@ int RunApplication(int argc, char** argv) {
   // own texts and boxes are fixed and do not change with it.
   QTranslator translator;
   InstallSystemTranslations(translator, QLocale::system());
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrinok.png")));
+  QIcon icon;
+  for (const char* name : {":/icons/tavrinok-16.png", ":/tavrinok.png", ":/icons/tavrinok-48.png",
+                           ":/icons/tavrinok-64.png"})
+    icon.addFile(QString::fromLatin1(name));
+  QApplication::setWindowIcon(icon);
   QGuiApplication::setDesktopFileName(QStringLiteral("tavrinok"));
   DecimalSeparatorWatcher decimalSeparator;
 
