@@ -7,36 +7,11 @@
 #include <utility>
 
 #include "conversion/file_layer.h"
-#include "conversion/line_reader.h"
-#include "conversion/table_encoding.h"
+#include "conversion/ozi_format.h"
+#include "conversion/row_source.h"
 #include "conversion/temp_cleanup.h"
 
 namespace tavrinok {
-
-const char* const kReadyText = "Данные для загрузки в OziExplorer готовы!";
-
-std::string CannotOpenText(const std::string& path) {
-  return "Файл " + path + " открыть не удалось!";
-}
-std::string AlreadyExistsText(const std::string& path) {
-  return "Файл " + path + " уже существует! Продолжить?";
-}
-std::string NoPointsText(const std::string& path) {
-  return "В файле " + path + " не найдено ни одной точки!";
-}
-
-std::string SkippedLinesNote(const RunSummary& summary) {
-  constexpr std::size_t kListedInBox = 10;
-  if (summary.skippedLines == 0) return {};
-  std::string note = "Пропущены строки: ";
-  const std::size_t listed = std::min(summary.firstSkipped.size(), kListedInBox);
-  for (std::size_t i = 0; i < listed; ++i)
-    note += (i > 0 ? ", " : "") + std::to_string(summary.firstSkipped[i].lineNumber);
-  const auto more = summary.skippedLines - static_cast<std::int64_t>(listed);
-  if (more > 0) note += " и ещё " + std::to_string(more);
-  return note + " — числа в них не читаются.";
-}
-
 namespace {
 
 struct Counts {
@@ -54,8 +29,9 @@ struct Survey {
   RunSummary summary;  // whole only when no line converts
 };
 
-// A spreadsheet's heading row: no digit in any coordinate cell.
-bool IsHeading(const SourceRecord& record) {
+// A spreadsheet's heading row is the first complete row, when it has no
+// digit in any coordinate cell.
+bool HasNoDigits(const SourceRecord& record) {
   for (const Field cell : {kLatDegrees, kLatMinutes, kLonDegrees, kLonMinutes})
     if (std::any_of(record[cell].begin(), record[cell].end(),
                     [](char c) { return c >= '0' && c <= '9'; }))
@@ -63,68 +39,89 @@ bool IsHeading(const SourceRecord& record) {
   return true;
 }
 
-// Notes the complete lines that convert to nothing, but for a heading.
+// Notes the complete rows that give no point, but for the heading.
 class SkipCounter {
  public:
-  void Rejected(std::int64_t lineNumber, const SourceRecord& record,
-                const ConvertedRecord& converted, RunSummary& summary) {
-    if (IsFirstComplete(lineNumber) && IsHeading(record)) return;
-    ++summary.skippedLines;
-    if (summary.firstSkipped.size() == kListedSkippedLines) return;
-    const std::string_view cell = record[converted.rejectedCell];
-    summary.firstSkipped.push_back({lineNumber, converted.rejectedCell, converted.why,
-                                    std::string(cell.substr(0, kShownCellBytes))});
-  }
   void Complete(std::int64_t lineNumber) {
     if (firstComplete_ == 0) firstComplete_ = lineNumber;
   }
+  bool IsHeading(const Row& row) const {
+    return row.lineNumber == firstComplete_ && HasNoDigits(row.cells);
+  }
+  void Rejected(const Row& row, const RowRejection& rejection, RunSummary& summary) {
+    ++summary.skippedLines;
+    if (summary.firstSkipped.size() == kListedSkippedLines) return;
+    std::string text;
+    if (row.encoding == TextEncoding::kWindows1251)
+      text = row.cells[rejection.cell];
+    else
+      AppendNarrowed(text, row.cells[rejection.cell]);
+    text.resize(std::min(text.size(), kShownCellBytes));
+    summary.firstSkipped.push_back({row.lineNumber, rejection.cell, rejection.why, text});
+  }
 
  private:
-  bool IsFirstComplete(std::int64_t lineNumber) const { return lineNumber == firstComplete_; }
   std::int64_t firstComplete_ = 0;
 };
 
-Survey SurveyTable(ByteSource& raw, TableEncoding encoding) {
-  Survey survey;
-  DecodingSource source(raw, encoding);
-  LineReader reader(source);
-  std::string_view line;
-  ConvertedRecord converted;
-  SkipCounter skips;
-  for (std::int64_t lineNumber = 1; reader.ReadLine(line); ++lineNumber) {
-    const SourceRecord record = SplitLine(line);
-    if (!IsComplete(record)) continue;
-    skips.Complete(lineNumber);
-    const PointKind kind = Classify(record);
-    survey.complete.waypoints += kind.waypoint;
-    survey.complete.tracks += kind.track;
-    // Numbers are read only until each kind has shown one line that
-    // converts; the writing pass reads them all anyway.
-    if (!(kind.waypoint && !survey.anyWaypoint) && !(kind.track && !survey.anyTrack)) continue;
-    ConvertRecord(record, 0, {}, converted);
-    if (converted.rejected) {
-      skips.Rejected(lineNumber, record, converted, survey.summary);
-    } else {
-      survey.anyWaypoint |= kind.waypoint;
-      survey.anyTrack |= kind.track;
+// Reads the rows of one pass into points. A complete row gives a point, or
+// is the table's heading, or is rejected (noted in `summary`).
+class PointPass {
+ public:
+  PointPass(ByteSource& source, const SourceFormat& format, const ReaderOptions& options)
+      : rows_(OpenRows(source, format, options)) {}
+
+  // The next complete row; nullptr at the end.
+  const Row* NextComplete() {
+    while (const Row* row = rows_->Next()) {
+      if (!IsComplete(row->cells)) continue;
+      skips_.Complete(row->lineNumber);
+      return row;
     }
+    return nullptr;
   }
-  return survey;
-}
+
+  // The row's point, or nullptr when the row gives none.
+  const Point* Read(const Row& row, PointKind kind, RunSummary& summary) {
+    const std::optional<RowRejection> rejection = reader_.Read(row, kind, point_);
+    if (!rejection) return &point_;
+    if (!skips_.IsHeading(row)) skips_.Rejected(row, *rejection, summary);
+    return nullptr;
+  }
+
+ private:
+  std::unique_ptr<RowSource> rows_;
+  PointReader reader_;
+  Point point_;
+  SkipCounter skips_;
+};
+
+// The run's bytes for an output file.
+class FileSink final : public ByteSink {
+ public:
+  explicit FileSink(OutputFile& file) : file_(file) {}
+  void Write(std::string_view bytes) override { file_.Write(bytes); }
+
+ private:
+  OutputFile& file_;
+};
 
 class Run {
  public:
-  Run(const ConversionPaths& paths, MessageBoxes& boxes) : paths_(paths), boxes_(boxes) {}
+  Run(const ConversionPaths& paths, RunEvents& events, const ConversionOptions& options)
+      : paths_(paths),
+        events_(events),
+        options_(options),
+        reading_{options.encoding, options.decimalSeparator} {}
 
-  void Execute(const ConversionOptions& options) {
-    if (!OpenSource(options)) return;
-    encoding_ = ResolveEncoding(*source_, options.encoding);
+  void Execute() {
+    if (!OpenSource()) return;
+    format_ = ExamineSource(*source_, reading_);
     source_->Rewind();
-    const Survey survey = SurveyTable(*source_, encoding_);
+    const Survey survey = SurveyTable();
     if (!survey.anyWaypoint && !survey.anyTrack) {
       // Nothing would be written: nothing is asked, created or replaced.
-      boxes_.Finished(survey.summary);
-      boxes_.Warning(NoPointsText(paths_.source));
+      events_.NoPoints(paths_.source, survey.summary);
       return;
     }
     const bool needWaypoints = survey.anyWaypoint;
@@ -133,8 +130,16 @@ class Run {
     if (needTracks && !MayReplace(paths_.tracks)) return;
     if (!OpenOutputs(needWaypoints, needTracks)) return;
 
-    if (waypoints_) waypoints_->Write(WaypointHeader());
-    if (tracks_) tracks_->Write(TrackHeader(survey.complete.tracks));
+    if (waypoints_) {
+      waypointSink_.emplace(*waypoints_);
+      waypointWriter_ = std::make_unique<OziWaypointWriter>(*waypointSink_);
+      waypointWriter_->Begin();
+    }
+    if (tracks_) {
+      trackSink_.emplace(*tracks_);
+      trackWriter_ = std::make_unique<OziTrackWriter>(*trackSink_, survey.complete.tracks);
+      trackWriter_->Begin();
+    }
     source_->Rewind();
     RunSummary summary;
     const Counts complete = WritePoints(summary);
@@ -143,6 +148,8 @@ class Run {
     if (complete != survey.complete || (waypoints_ && summary.waypointsWritten == 0) ||
         (tracks_ && summary.tracksWritten == 0))
       throw FileError(file_code::kSourceChanged, paths_.source);
+    if (waypointWriter_) waypointWriter_->End();
+    if (trackWriter_) trackWriter_->End();
     if (waypoints_) waypoints_->Finish();
     if (tracks_) tracks_->Finish();
     {
@@ -152,13 +159,12 @@ class Run {
     }
     source_->Close();
 
-    boxes_.Finished(summary);
-    boxes_.Information(kReadyText);
+    events_.Done(summary);
   }
 
  private:
-  bool OpenSource(const ConversionOptions& options) {
-    if (options.sourceIsStandardInput) {
+  bool OpenSource() {
+    if (options_.sourceIsStandardInput) {
       source_.emplace(InputFile::CopyOfStandardInput());
       return true;
     }
@@ -166,21 +172,39 @@ class Run {
       source_.emplace(paths_.source);
       return true;
     } catch (const FileError&) {
-      boxes_.Warning(CannotOpenText(paths_.source));
+      events_.CannotOpen(paths_.source);
       return false;
     }
   }
 
+  Survey SurveyTable() {
+    Survey survey;
+    PointPass pass(*source_, format_, reading_);
+    while (const Row* row = pass.NextComplete()) {
+      const PointKind kind = Classify(row->cells);
+      survey.complete.waypoints += kind.waypoint;
+      survey.complete.tracks += kind.track;
+      // Numbers are read only until each kind has shown a row that gives a
+      // point; the writing pass reads them all anyway.
+      if (!(kind.waypoint && !survey.anyWaypoint) && !(kind.track && !survey.anyTrack)) continue;
+      if (pass.Read(*row, kind, survey.summary)) {
+        survey.anyWaypoint |= kind.waypoint;
+        survey.anyTrack |= kind.track;
+      }
+    }
+    return survey;
+  }
+
   bool MayReplace(const std::string& path) {
     // A box closed without an answer is no consent to replace a file.
-    return !FileExists(path) || boxes_.Confirmation(AlreadyExistsText(path)) == Answer::kYes;
+    return !FileExists(path) || events_.MayReplace(path) == Answer::kYes;
   }
 
   std::unique_ptr<OutputFile> Create(const std::string& path) {
     try {
       return std::make_unique<OutputFile>(path);
     } catch (const FileError&) {
-      boxes_.Warning(CannotOpenText(path));
+      events_.CannotOpen(path);
       return nullptr;
     }
   }
@@ -192,11 +216,11 @@ class Run {
     const auto waypointIdentity = needWaypoints ? IdentifyPath(paths_.waypoints) : std::nullopt;
     const auto trackIdentity = needTracks ? IdentifyPath(paths_.tracks) : std::nullopt;
     if (waypointIdentity && *waypointIdentity == source) {
-      boxes_.Warning(CannotOpenText(paths_.waypoints));
+      events_.CannotOpen(paths_.waypoints);
       return false;
     }
     if (trackIdentity && (*trackIdentity == source || trackIdentity == waypointIdentity)) {
-      boxes_.Warning(CannotOpenText(paths_.tracks));
+      events_.CannotOpen(paths_.tracks);
       return false;
     }
     if (needWaypoints && !(waypoints_ = Create(paths_.waypoints))) return false;
@@ -208,55 +232,50 @@ class Run {
   // first one's.
   Counts WritePoints(RunSummary& summary) {
     Counts complete;
-    DecodingSource decoded(*source_, encoding_);
-    LineReader reader(decoded);
-    std::string_view line;
-    ConvertedRecord converted;
-    SkipCounter skips;
+    PointPass pass(*source_, format_, reading_);
     std::int64_t waypointNumber = 0;
-    for (std::int64_t lineNumber = 1; reader.ReadLine(line); ++lineNumber) {
-      const SourceRecord record = SplitLine(line);
-      if (!IsComplete(record)) continue;
-      skips.Complete(lineNumber);
-      const PointKind kind = Classify(record);
+    while (const Row* row = pass.NextComplete()) {
+      const PointKind kind = Classify(row->cells);
       complete.waypoints += kind.waypoint;
       complete.tracks += kind.track;
+      // Before any cell is read: a rejected row uses up its number.
       if (kind.waypoint) ++waypointNumber;
-      ConvertRecord(record, waypointNumber,
-                    {kind.waypoint && waypoints_ != nullptr, kind.track && tracks_ != nullptr},
-                    converted);
-      if (converted.rejected) {
-        skips.Rejected(lineNumber, record, converted, summary);
-        continue;
-      }
-      // Lines for an output the run did not open mean the table changed.
-      if (kind.waypoint) Output(waypoints_).Write(converted.waypointLine);
-      if (kind.track) Output(tracks_).Write(converted.trackLine);
+      const Point* point = pass.Read(*row, kind, summary);
+      if (!point) continue;
+      // Points for an output the run did not open mean the table changed.
+      if (kind.waypoint) Writer(waypointWriter_).Waypoint(*point, waypointNumber);
+      if (kind.track) Writer(trackWriter_).TrackPoint(*point);
       summary.waypointsWritten += kind.waypoint;
       summary.tracksWritten += kind.track;
     }
     return complete;
   }
 
-  OutputFile& Output(const std::unique_ptr<OutputFile>& file) const {
-    if (!file) throw FileError(file_code::kSourceChanged, paths_.source);
-    return *file;
+  PointWriter& Writer(const std::unique_ptr<PointWriter>& writer) const {
+    if (!writer) throw FileError(file_code::kSourceChanged, paths_.source);
+    return *writer;
   }
 
   const ConversionPaths& paths_;
-  MessageBoxes& boxes_;
+  RunEvents& events_;
+  const ConversionOptions& options_;
+  const ReaderOptions reading_;
   std::optional<InputFile> source_;
-  TableEncoding encoding_ = TableEncoding::kWindows1251;
+  SourceFormat format_;
   std::unique_ptr<OutputFile> waypoints_;
   std::unique_ptr<OutputFile> tracks_;
+  std::optional<FileSink> waypointSink_;
+  std::optional<FileSink> trackSink_;
+  std::unique_ptr<PointWriter> waypointWriter_;
+  std::unique_ptr<PointWriter> trackWriter_;
 };
 
 }  // namespace
 
-void ConvertTable(const ConversionPaths& paths, MessageBoxes& boxes,
+void ConvertTable(const ConversionPaths& paths, RunEvents& events,
                   const ConversionOptions& options) {
   try {
-    Run(paths, boxes).Execute(options);
+    Run(paths, events, options).Execute();
   } catch (const std::bad_alloc&) {
     // The run's memory and temporary files are gone by now.
     throw FileError(file_code::kOutOfMemory, paths.source);

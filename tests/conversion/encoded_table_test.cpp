@@ -8,9 +8,9 @@
 
 #include "conversion/convert_table.h"
 #include "conversion/ozi_format.h"
-#include "conversion/text_rules.h"
 #include "scripted_boxes.h"
 #include "test_support.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok {
 namespace {
@@ -43,7 +43,6 @@ class EncodedTableTest : public testing::TestWithParam<EncodedCase> {};
 
 TEST_P(EncodedTableTest, ConvertsTheDecodedBytes) {
   const EncodedCase& c = GetParam();
-  SetDecimalSeparator('.');
   testing_support::TempFolder folder;
   const std::string source = folder.Write("points.txt", c.table);
   const std::string waypoints = folder.Path("points.wpt");

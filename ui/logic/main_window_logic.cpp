@@ -55,7 +55,9 @@ void MainWindowLogic::Button1Click(MessageBoxes& boxes) {
   // send the user looking for one.
   if (paths.source.empty()) return boxes.Warning(kNoSourceText);
   NotingBoxes noting(boxes);
-  ConvertTable(paths, noting);
+  ConversionOptions options;
+  options.decimalSeparator = decimalSeparator;
+  ConvertTable(paths, noting, options);
 }
 
 void MainWindowLogic::Button4Click() {

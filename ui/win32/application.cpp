@@ -7,7 +7,6 @@
 #include <string>
 
 #include "cli/system.h"
-#include "conversion/text_rules.h"
 #include "conversion/wide_path_win32.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/message_boxes.h"
@@ -49,7 +48,6 @@ bool PressedFocusedButton(const MSG& message) {
 }
 
 int Run(HINSTANCE instance) {
-  SetDecimalSeparator(cli::LocaleDecimalSeparator());
   const std::string executable = ExecutablePath();
   MessageBoxes messages(ApplicationTitle(executable));
   HFONT font = WindowFont();

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "cli/system.h"
-#include "conversion/text_rules.h"
 #include "conversion/wide_path_win32.h"
 #include "settings/settings_file.h"
 #include "ui/logic/window_rules.h"
@@ -59,6 +58,7 @@ TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBox
       font_(WindowFont()),
       bold_(WindowFont(true)),
       link_(WindowFont(false, true)) {
+  logic.decimalSeparator = cli::LocaleDecimalSeparator();
   Register(instance, kClassName, Procedure);
   Register(instance, kPanelClassName, PanelProcedure);
   // A client area of 523 by 250.
@@ -248,7 +248,7 @@ LRESULT TfMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTINGCHANGE:
       // The user may have changed the decimal separator.
-      SetDecimalSeparator(cli::LocaleDecimalSeparator());
+      logic.decimalSeparator = cli::LocaleDecimalSeparator();
       break;
     case WM_CLOSE:
       // Ends the event loop; the windows go, and the settings are saved, after it.
