@@ -97,7 +97,7 @@ struct Result {
   std::uint64_t outputHash = 0;  // of the waypoint and the track file
   ChildRun floor;
   std::optional<ChildRun> gpsbabel;
-  std::optional<ChildRun> gpx;  // both outputs one GPX file
+  std::optional<ChildRun> gpx;
   std::optional<ChildRun> kml;
 
   double MegabytesPerSecond() const { return table.bytes / 1e6 / convert.seconds; }
@@ -135,8 +135,10 @@ Result Measure(std::uint64_t lines, TableText text, bool withGpsbabel) {
   result.floor = Floor(folder, kRuns);
   result.convert = Convert(folder, kRuns);
   if (text == TableText::kWindows1251) {
-    result.gpx = Convert(folder, kRuns, "points.gpx", "points.gpx");
-    result.kml = Convert(folder, kRuns, "points.kml", "points.kml");
+    // Two files each, as the .wpt and .plt: one file for both takes a
+    // third pass over the table.
+    result.gpx = Convert(folder, kRuns, "points.gpx", "track.gpx");
+    result.kml = Convert(folder, kRuns, "points.kml", "track.kml");
   }
   result.outputHash = FileHash(folder / "points.wpt") ^ FileHash(folder / "points.plt");
   if (withGpsbabel) {
