@@ -4,9 +4,11 @@
 
 #include "cli/command_line.h"
 #include "cli/error_words.h"
+#include "cli/stream_error.h"
 #include "cli/system.h"
 #include "cli/terminal_boxes.h"
 #include "conversion/file_layer.h"
+#include "conversion/temp_cleanup.h"
 #include "conversion/text_rules.h"
 
 namespace {
@@ -41,9 +43,8 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
     std::fprintf(stderr, "%s\n", cli::DescribeFileError(error).c_str());
     return kFileError;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    const FileError error(LastFileErrorCode({}), "stdout");
-    std::fprintf(stderr, "%s\n", cli::DescribeFileError(error).c_str());
+  if (const auto error = cli::StreamError(stdout, "stdout")) {
+    std::fprintf(stderr, "%s\n", cli::DescribeFileError(*error).c_str());
     return kFileError;
   }
   switch (boxes.ending()) {
@@ -60,6 +61,7 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
 
 int main(int argc, char** argv) {
   using namespace tavrinok::cli;
+  tavrinok::TakeEndingSignals();
   KeepStandardStreamsBinary();
   try {
     const Command command = ParseCommandLine({argv + 1, argv + argc});

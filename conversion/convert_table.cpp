@@ -9,7 +9,6 @@
 #include "conversion/file_layer.h"
 #include "conversion/line_reader.h"
 #include "conversion/table_encoding.h"
-#include "conversion/temp_cleanup.h"
 
 namespace tavrinok {
 
@@ -129,9 +128,11 @@ class Run {
     }
     const bool needWaypoints = survey.anyWaypoint;
     const bool needTracks = survey.anyTrack;
+    if (needWaypoints) outputPaths_.push_back(paths_.waypoints);
+    if (needTracks) outputPaths_.push_back(paths_.tracks);
     if (needWaypoints && !MayReplace(paths_.waypoints)) return;
     if (needTracks && !MayReplace(paths_.tracks)) return;
-    if (!OpenOutputs(needWaypoints, needTracks)) return;
+    if (!OpenOutputs(needWaypoints, needTracks, options)) return;
 
     if (waypoints_) waypoints_->Write(WaypointHeader());
     if (tracks_) tracks_->Write(TrackHeader(survey.complete.tracks));
@@ -145,11 +146,11 @@ class Run {
       throw FileError(file_code::kSourceChanged, paths_.source);
     if (waypoints_) waypoints_->Finish();
     if (tracks_) tracks_->Finish();
-    {
-      const EndingDeferred allOrNone;
-      if (waypoints_) waypoints_->Commit();
-      if (tracks_) tracks_->Commit();
-    }
+    std::vector<OutputFile*> outputs;
+    for (const auto& output : {waypoints_.get(), tracks_.get()})
+      if (output) outputs.push_back(output);
+    const auto askAgain = [this](const std::string& path) { return MayReplace(path); };
+    if (!CommitOutputs(outputs, askAgain)) return;
     source_->Close();
 
     boxes_.Finished(summary);
@@ -165,38 +166,53 @@ class Run {
     try {
       source_.emplace(paths_.source);
       return true;
-    } catch (const FileError&) {
-      boxes_.Warning(CannotOpenText(paths_.source));
+    } catch (const FileError& error) {
+      CannotOpen(paths_.source, error);
       return false;
     }
   }
 
+  void CannotOpen(const std::string& path, const FileError& error) {
+    boxes_.Warning(CannotOpenText(path) + boxes_.ReasonNote(error));
+  }
+
   bool MayReplace(const std::string& path) {
     // A box closed without an answer is no consent to replace a file.
-    return !FileExists(path) || boxes_.Confirmation(AlreadyExistsText(path)) == Answer::kYes;
+    if (!FileExists(path) || boxes_.Confirmation(AlreadyExistsText(path)) == Answer::kYes)
+      return true;
+    std::vector<std::string> kept;
+    for (const std::string& output : outputPaths_)
+      if (FileExists(output)) kept.push_back(output);
+    boxes_.Kept(kept);
+    return false;
   }
 
   std::unique_ptr<OutputFile> Create(const std::string& path) {
     try {
       return std::make_unique<OutputFile>(path);
-    } catch (const FileError&) {
-      boxes_.Warning(CannotOpenText(path));
+    } catch (const FileError& error) {
+      CannotOpen(path, error);
       return nullptr;
     }
   }
 
-  bool OpenOutputs(bool needWaypoints, bool needTracks) {
+  bool OpenOutputs(bool needWaypoints, bool needTracks, const ConversionOptions& options) {
     // An output that would overwrite the open source or the other output of
     // the run is refused before anything is created.
     const PathIdentity source{source_->identity(), {}};
-    const auto waypointIdentity = needWaypoints ? IdentifyPath(paths_.waypoints) : std::nullopt;
-    const auto trackIdentity = needTracks ? IdentifyPath(paths_.tracks) : std::nullopt;
-    if (waypointIdentity && *waypointIdentity == source) {
-      boxes_.Warning(CannotOpenText(paths_.waypoints));
+    const auto isSource = [&](const std::string& path) {
+      const auto identity = IdentifyPath(path);
+      return (identity && *identity == source) ||
+             (!options.sourceIsStandardInput && NameOneFile(path, paths_.source));
+    };
+    const FileError sameFile(file_code::kSameFile);
+    if (needWaypoints && isSource(paths_.waypoints)) {
+      CannotOpen(paths_.waypoints, sameFile);
       return false;
     }
-    if (trackIdentity && (*trackIdentity == source || trackIdentity == waypointIdentity)) {
-      boxes_.Warning(CannotOpenText(paths_.tracks));
+    if (needTracks && (isSource(paths_.tracks) ||
+                       (needWaypoints && NameOneFile(paths_.tracks, paths_.waypoints)))) {
+      CannotOpen(paths_.tracks, sameFile);
       return false;
     }
     if (needWaypoints && !(waypoints_ = Create(paths_.waypoints))) return false;
@@ -249,6 +265,7 @@ class Run {
   TableEncoding encoding_ = TableEncoding::kWindows1251;
   std::unique_ptr<OutputFile> waypoints_;
   std::unique_ptr<OutputFile> tracks_;
+  std::vector<std::string> outputPaths_;  // the outputs this run writes
 };
 
 }  // namespace

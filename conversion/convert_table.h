@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/file_layer.h"
 #include "conversion/ozi_format.h"
 #include "conversion/source_record.h"
 #include "conversion/table_encoding.h"
@@ -40,6 +41,11 @@ class MessageBoxes {
   // What the run wrote and skipped, just before its closing box (the
   // information, or the warning that no point was found).
   virtual void Finished(const RunSummary&) {}
+  // Why a file could not be opened or created, appended to its warning:
+  // " (reason)", or nothing.
+  virtual std::string ReasonNote(const FileError&) { return {}; }
+  // After an answer no: the existing outputs, all left as they were.
+  virtual void Kept(const std::vector<std::string>&) {}
 };
 
 struct ConversionPaths {

@@ -44,6 +44,10 @@ void temp_cleanup::InstallEndingHandlersOnce() {
   (void)installed;
 }
 
+void TakeEndingSignals() {
+  temp_cleanup::InstallEndingHandlersOnce();
+}
+
 bool RenameIntoPlace(const std::string& temp, const std::string& target) {
   EnterCriticalSection(&Renaming());
   const bool moved = MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;

@@ -12,6 +12,8 @@ packages=(
   lintian appstream dpkg-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 wine wine64
+  acl attr e2fsprogs passwd util-linux strace
+  exfat-fuse exfatprogs ntfs-3g fusefat dosfstools fuse3
 )
 missing=()
 for p in "${packages[@]}"; do

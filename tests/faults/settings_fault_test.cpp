@@ -63,11 +63,11 @@ const SettingsCase kCases[] = {
        mkfifo(f.Path("tavrinok.ini").c_str(), 0644);
        return f.Path("tavrinok.ini");
      },
-     false, file_code::kAccessDenied},
+     false, file_code::kNotAFile},
     {"LoadFromADevice", As::kCaller, [](const SharedFolder&) { return std::string("/dev/zero"); },
-     false, file_code::kAccessDenied},
+     false, file_code::kNotAFile},
     {"SaveOntoADevice", As::kCaller, [](const SharedFolder&) { return std::string("/dev/full"); },
-     true, file_code::kAccessDenied},
+     true, file_code::kNotAFile},
     {"SaveThroughADanglingLink", As::kCaller,
      [](const SharedFolder& f) {
        symlink("nowhere/tavrinok.ini", f.Path("tavrinok.ini").c_str());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/system.h"
+#include "conversion/temp_cleanup.h"
 #include "conversion/text_rules.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/message_boxes.h"
@@ -86,5 +87,6 @@ int Run(HINSTANCE instance) {
 }  // namespace tavrinok::ui::win32
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  tavrinok::TakeEndingSignals();
   return tavrinok::ui::win32::Run(instance);
 }
