@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 wine wine64
   acl attr e2fsprogs passwd util-linux strace
-  exfat-fuse exfatprogs ntfs-3g fusefat dosfstools fuse3
+  exfat-fuse exfatprogs ntfs-3g fusefat dosfstools fuse3 psmisc
 )
 missing=()
 for p in "${packages[@]}"; do
