@@ -24,24 +24,27 @@ std::optional<TableEncoding> EncodingNamed(const std::string& name) {
 }  // namespace
 
 const char* const kUsageText =
-    "Usage: tavrinok-convert [--yes | --no] [--decimal-separator C] [--encoding E]\n"
-    "                        SOURCE WAYPOINT_FILE TRACK_FILE\n"
-    "       tavrinok-convert --help | --version\n"
+    "Использование: tavrinok-convert [--yes | --no] [--decimal-separator C] [--encoding E]\n"
+    "                                ИСХОДНЫЙ_ФАЙЛ ФАЙЛ_ТОЧЕК ФАЙЛ_ТРЕКА\n"
+    "               tavrinok-convert --help | --version\n"
     "\n"
-    "Converts a tab-separated table of points into OziExplorer waypoint (.wpt)\n"
-    "and track (.plt) files. A SOURCE of - reads the table from standard input.\n"
+    "Переводит таблицу точек с разделителями-табуляциями в файлы OziExplorer:\n"
+    "путевые точки (.wpt) и трек (.plt). Исходный файл \"-\" — таблица со\n"
+    "стандартного ввода.\n"
     "\n"
-    "  --yes                    replace existing output files without asking\n"
-    "  --no                     never replace an existing output file\n"
-    "  --decimal-separator C    the byte that separates decimals in the minutes\n"
-    "                           (default: the locale's decimal point)\n"
-    "  --encoding E             the source table's encoding: auto (default),\n"
-    "                           windows-1251, utf-8, utf-16le or utf-16be; auto\n"
-    "                           follows a byte-order mark, else takes UTF-8 when\n"
-    "                           the table is valid UTF-8, else Windows-1251\n"
+    "  --yes                    заменять существующие файлы результата без вопроса\n"
+    "  --no                     не заменять существующие файлы результата\n"
+    "  --decimal-separator C    байт, отделяющий дробную часть минут\n"
+    "                           (по умолчанию десятичный знак локали)\n"
+    "  --encoding E             кодировка таблицы: auto (по умолчанию),\n"
+    "                           windows-1251, utf-8, utf-16le или utf-16be;\n"
+    "                           auto следует метке порядка байтов, без неё берёт\n"
+    "                           UTF-8, если таблица им читается, иначе Windows-1251\n"
+    "  --help                   показать эту справку\n"
+    "  --version                показать версию программы\n"
     "\n"
-    "Exit status: 0 done, 1 a warning ended the run, 2 a replacement was refused,\n"
-    "3 a file error or no memory, 64 wrong usage.\n";
+    "Код выхода: 0 готово, 1 работу остановило предупреждение, 2 отказ заменить\n"
+    "файл, 3 ошибка файла или нехватка памяти, 64 неверный вызов.\n";
 
 Command ParseCommandLine(const std::vector<std::string>& arguments) {
   ConvertRequest request;
@@ -60,28 +63,33 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (argument == "--yes" || argument == "--no") {
       const Preset preset = argument == "--yes" ? Preset::kYes : Preset::kNo;
       if (request.answer != Preset::kAsk && request.answer != preset)
-        return UsageError{"--yes and --no exclude each other"};
+        return UsageError{"--yes и --no исключают друг друга"};
       request.answer = preset;
     } else if (argument == "--decimal-separator") {
       if (i + 1 == arguments.size() || arguments[i + 1].size() != 1)
-        return UsageError{"--decimal-separator takes exactly one byte"};
+        return UsageError{"--decimal-separator — ровно один байт"};
       // Bytes the number rule already gives a meaning, or that end a cell.
       if (std::string_view("0123456789+-eE \t\r\n").find(arguments[i + 1][0]) !=
           std::string_view::npos)
-        return UsageError{"--decimal-separator cannot be a digit, sign, exponent letter or blank"};
+        return UsageError{
+            "--decimal-separator не может быть цифрой, знаком, буквой порядка или пробелом"};
       request.decimalSeparator = arguments[++i][0];
     } else if (argument == "--encoding") {
       const auto encoding =
           i + 1 < arguments.size() ? EncodingNamed(arguments[i + 1]) : std::nullopt;
       if (!encoding)
-        return UsageError{"--encoding takes auto, windows-1251, utf-8, utf-16le or utf-16be"};
+        return UsageError{"--encoding — одно из auto, windows-1251, utf-8, utf-16le, utf-16be"};
       request.options.encoding = *encoding;
       ++i;
     } else {
-      return UsageError{"unknown option " + argument};
+      return UsageError{"неизвестный параметр " + argument};
     }
   }
-  if (positional.size() != 3) return UsageError{"expected SOURCE, WAYPOINT_FILE and TRACK_FILE"};
+  if (positional.size() != 3) return UsageError{"нужны ИСХОДНЫЙ_ФАЙЛ, ФАЙЛ_ТОЧЕК и ФАЙЛ_ТРЕКА"};
+  // An empty name is no file at all; the run would name none in its texts.
+  if (positional[0].empty()) return UsageError{"не указан исходный файл"};
+  if (positional[1].empty()) return UsageError{"не указан файл путевых точек"};
+  if (positional[2].empty()) return UsageError{"не указан файл трека"};
   request.paths = {positional[0], positional[1], positional[2]};
   request.options.sourceIsStandardInput = positional[0] == "-";
   return request;

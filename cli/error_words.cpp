@@ -4,7 +4,7 @@
 
 namespace tavrinok::cli {
 
-std::string ReasonWords(const FileError& error) {
+std::string FileErrorReason(const FileError& error) {
   switch (error.code()) {
     case file_code::kNotFound:
       return "файл не найден";
@@ -47,7 +47,7 @@ std::string ReasonWords(const FileError& error) {
 }
 
 std::string DescribeFileError(const FileError& error) {
-  const std::string text = std::string(error.what()) + " (" + ReasonWords(error) + ")";
+  const std::string text = std::string(error.what()) + " (" + FileErrorReason(error) + ")";
   return error.path().empty() ? text : error.path() + ": " + text;
 }
 

@@ -1,8 +1,11 @@
 // tavrinok-convert: the table conversion for scripts and batch use.
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "cli/command_line.h"
+#include "cli/console.h"
 #include "cli/error_words.h"
 #include "cli/stream_error.h"
 #include "cli/system.h"
@@ -10,6 +13,9 @@
 #include "conversion/file_layer.h"
 #include "conversion/temp_cleanup.h"
 #include "conversion/text_rules.h"
+#ifdef _WIN32
+#include "conversion/wide_path_win32.h"
+#endif
 
 namespace {
 
@@ -40,11 +46,11 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
   try {
     ConvertTable(request.paths, boxes, request.options);
   } catch (const FileError& error) {
-    std::fprintf(stderr, "%s\n", cli::DescribeFileError(error).c_str());
+    cli::Print(stderr, cli::DescribeFileError(error) + "\n");
     return kFileError;
   }
   if (const auto error = cli::StreamError(stdout, "stdout")) {
-    std::fprintf(stderr, "%s\n", cli::DescribeFileError(*error).c_str());
+    cli::Print(stderr, cli::DescribeFileError(*error) + "\n");
     return kFileError;
   }
   switch (boxes.ending()) {
@@ -57,30 +63,43 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(const std::vector<std::string>& arguments) {
   using namespace tavrinok::cli;
   tavrinok::TakeEndingSignals();
   KeepStandardStreamsBinary();
   try {
-    const Command command = ParseCommandLine({argv + 1, argv + argc});
+    const Command command = ParseCommandLine(arguments);
     if (const auto* error = std::get_if<UsageError>(&command)) {
-      std::fprintf(stderr, "tavrinok-convert: %s\n%s", error->message.c_str(), kUsageText);
+      Print(stderr, "tavrinok-convert: " + error->message + "\n" + kUsageText);
       return kUsage;
     }
     if (std::holds_alternative<ShowHelp>(command)) {
-      std::fputs(kUsageText, stdout);
+      Print(stdout, kUsageText);
       return std::fflush(stdout) == 0 ? kDone : kFileError;
     }
     if (std::holds_alternative<ShowVersion>(command)) {
-      std::puts("tavrinok-convert " TAVRINOK_VERSION);
+      Print(stdout, "tavrinok-convert " TAVRINOK_VERSION "\n");
       return std::fflush(stdout) == 0 ? kDone : kFileError;
     }
     return Convert(std::get<ConvertRequest>(command));
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "%s\n",
-                 DescribeFileError(tavrinok::FileError(tavrinok::file_code::kOutOfMemory)).c_str());
+    Print(stderr, DescribeFileError(tavrinok::FileError(tavrinok::file_code::kOutOfMemory)) + "\n");
     return kFileError;
   }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The wide command line, as UTF-8 like every path inside: a name outside the
+// ANSI code page arrives whole.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(tavrinok::Narrow(argv[i]));
+  return Main(arguments);
+}
+#else
+int main(int argc, char** argv) {
+  return Main({argv + 1, argv + argc});
+}
+#endif

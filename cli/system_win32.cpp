@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/system.h"
+#include "conversion/wide_path_win32.h"
 
 namespace tavrinok::cli {
 
@@ -31,14 +32,7 @@ std::string SystemErrorText(int code) {
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&wide), 0, nullptr);
-  std::string text;
-  if (length > 0) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), nullptr, 0,
-                                         nullptr, nullptr);
-    text.resize(static_cast<std::size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), text.data(), size, nullptr,
-                        nullptr);
-  }
+  std::string text = length > 0 ? Narrow({wide, length}) : std::string();
   LocalFree(wide);
   // The system's texts end in CR LF, some in a full stop.
   while (!text.empty() &&

@@ -1,5 +1,6 @@
 #include "cli/terminal_boxes.h"
 
+#include "cli/console.h"
 #include "cli/error_words.h"
 #include "cli/skip_report.h"
 #include "conversion/folded_names.h"
@@ -15,26 +16,26 @@ bool IsYes(const std::string& reply) {
 }
 
 void TerminalBoxes::Warning(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
+  Print(stderr, text + "\n");
   ending_ = Ending::kWarning;
 }
 
 void TerminalBoxes::Information(const std::string& text) {
-  std::fprintf(information_, "%s\n", text.c_str());
+  Print(information_, text + "\n");
   ending_ = Ending::kInformation;
 }
 
 void TerminalBoxes::Finished(const RunSummary& summary) {
-  std::fputs(SkipReport(summary).c_str(), stderr);
+  Print(stderr, SkipReport(summary));
 }
 
 std::string TerminalBoxes::ReasonNote(const FileError& error) {
-  return " (" + ReasonWords(error) + ")";
+  return " (" + FileErrorReason(error) + ")";
 }
 
 void TerminalBoxes::Kept(const std::vector<std::string>& paths) {
   for (const std::string& path : paths)
-    std::fprintf(stderr, "Файл %s оставлен как был.\n", path.c_str());
+    Print(stderr, "Файл " + path + " оставлен как был.\n");
 }
 
 Answer TerminalBoxes::Confirmation(const std::string& text) {
@@ -43,9 +44,9 @@ Answer TerminalBoxes::Confirmation(const std::string& text) {
     answer = preset_ == Preset::kYes ? Answer::kYes : Answer::kNo;
   } else if (!inputIsTerminal_) {
     // Nobody to ask: never replace a file unasked.
-    std::fprintf(stderr, "%s\n", text.c_str());
+    Print(stderr, text + "\n");
   } else {
-    std::fprintf(stderr, "%s [y/N] ", text.c_str());
+    Print(stderr, text + " [y/N] ");
     std::fflush(stderr);
     answer = Ask();
   }
@@ -54,9 +55,7 @@ Answer TerminalBoxes::Confirmation(const std::string& text) {
 }
 
 Answer TerminalBoxes::Ask() {
-  std::string reply;
-  for (int c; (c = std::fgetc(input_)) != EOF && c != '\n';) reply += static_cast<char>(c);
-  return IsYes(reply) ? Answer::kYes : Answer::kNo;
+  return IsYes(ReadReply(input_)) ? Answer::kYes : Answer::kNo;
 }
 
 }  // namespace tavrinok::cli

@@ -39,7 +39,8 @@ class TerminalBoxes final : public MessageBoxes {
   Ending ending_ = Ending::kNone;
 };
 
-// y, yes, д or да in any case, with blanks around; the reply is UTF-8.
+// y, yes, д or да in any case (ДА, Да), with blanks around; the reply is
+// UTF-8, as ReadReply gives it whatever the console's code page.
 bool IsYes(const std::string& reply);
 
 }  // namespace tavrinok::cli

@@ -38,6 +38,21 @@ InputFile::~InputFile() {
   Close();
 }
 
+void InputFile::Rewind() {
+  Seek(0);
+}
+
+std::size_t InputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  Seek(offset);
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t got = Read(buffer + done, size - done);
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
 OutputFile::OutputFile(const std::string& path, Streams streams) : path_(path) {
   if (path.empty()) throw FileError(file_code::kNotFound, path);
   Open(streams);

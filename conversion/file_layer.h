@@ -2,8 +2,7 @@
 // opening, sharing, buffered reads and writes, safe replacement and closing.
 // Failures become FileError with the code the program's messages are written
 // for, and the path they concern. The system calls live in file_layer_posix.cpp
-// and file_layer_win32.cpp; paths are byte strings, on Windows in the ANSI
-// code page.
+// and file_layer_win32.cpp; paths are byte strings, on Windows always UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -123,10 +122,19 @@ class ByteSource {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 
+// Bytes by position, for containers read from their end (zip archives).
+class RandomAccessSource {
+ public:
+  virtual ~RandomAccessSource() = default;
+  virtual std::uint64_t Size() = 0;
+  // Fills up to `size` bytes from `offset`; fewer only at the end.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+};
+
 // A regular file open for reading. Others may read it meanwhile but not
 // write it. Anything else (a folder, pipe, device or socket) is refused
 // without blocking, since it could not be read twice or might never end.
-class InputFile final : public ByteSource {
+class InputFile final : public ByteSource, public RandomAccessSource {
  public:
   explicit InputFile(const std::string& path);
   // Standard input, copied once into a temporary file that goes with the
@@ -140,8 +148,12 @@ class InputFile final : public ByteSource {
   InputFile& operator=(InputFile&&) = delete;
 
   std::size_t Read(char* buffer, std::size_t size) override;
+  std::uint64_t Size() override;
+  // Moves the reading position, as Read() does.
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
   // Back to the first byte of the same open file.
   void Rewind();
+  void Seek(std::uint64_t offset);
   FileIdentity identity() const { return identity_; }
   void Close();
 

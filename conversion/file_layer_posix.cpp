@@ -336,9 +336,10 @@ void InputFile::Close() {
   CloseQuietly(fd_);
 }
 
-void InputFile::Rewind() {
+void InputFile::Seek(std::uint64_t offset) {
   if (fd_ == kNoFile) throw FileError(file_code::kNotOpen, path_);
-  if (lseek(Fd(fd_), 0, SEEK_SET) != 0) throw ErrnoError(errno, path_, path_);
+  if (lseek(Fd(fd_), static_cast<off_t>(offset), SEEK_SET) < 0)
+    throw ErrnoError(errno, path_, path_);
 }
 
 std::size_t InputFile::Read(char* buffer, std::size_t size) {
@@ -348,6 +349,13 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) throw ErrnoError(errno, {}, path_);
   }
+}
+
+std::uint64_t InputFile::Size() {
+  if (fd_ == kNoFile) throw FileError(file_code::kNotOpen, path_);
+  struct stat info;
+  if (fstat(Fd(fd_), &info) != 0) throw ErrnoError(errno, {}, path_);
+  return static_cast<std::uint64_t>(info.st_size);
 }
 
 void OutputFile::Open(Streams streams) {

@@ -1,6 +1,7 @@
-// The file layer on Windows: handles, the share modes of CreateFileA for the
+// The file layer on Windows: handles, the share modes of CreateFileW for the
 // sharing rule (a reader shares reading only; a writer lets others read), and
-// GetLastError(), whose codes are the program's own.
+// GetLastError(), whose codes are the program's own. Paths are UTF-8 and
+// widened at each call.
 #include <windows.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "conversion/file_layer.h"
 #include "conversion/temp_cleanup.h"
+#include "conversion/wide_path_win32.h"
 
 namespace tavrinok {
 namespace {
@@ -42,8 +44,8 @@ std::optional<FileIdentity> IdentityOf(HANDLE handle) {
 // Only looks: shares everything, and opens folders too.
 std::optional<FileIdentity> IdentifyExisting(const std::string& path) {
   const HANDLE handle =
-      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      CreateFileW(Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const auto identity = IdentityOf(handle);
   CloseHandle(handle);
@@ -79,7 +81,7 @@ std::string UpperAscii(std::string text) {
 // A temporary file that no handle holds any more was left by a crash: taking
 // it without sharing fails while another copy writes it.
 bool RemoveStale(const std::string& temp) {
-  const HANDLE handle = CreateFileA(temp.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+  const HANDLE handle = CreateFileW(Widen(temp).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   CloseHandle(handle);
@@ -91,7 +93,7 @@ FileHandle OpenForReading(const std::string& path) {
   if (path.empty()) throw FileError(file_code::kNotFound, path);
   // Sharing reading only: nobody may write the table while the run reads it.
   // A folder fails here with access denied.
-  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  const HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw FileError(LastError(), path);
   return Adopt(handle);
@@ -105,7 +107,7 @@ int LastFileErrorCode(const std::string&) {
 
 bool FileExists(const std::string& path) {
   if (path.empty()) return false;
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -143,18 +145,18 @@ InputFile::InputFile(const std::string& path) : InputFile(OpenForReading(path), 
 
 InputFile InputFile::CopyOfStandardInput() {
   const std::string kName = "-";
-  char folder[MAX_PATH + 1];
-  const DWORD length = GetTempPathA(sizeof folder, folder);
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0 || length > MAX_PATH) throw FileError(file_code::kInvalidName, kName);
-  char name[MAX_PATH];
-  if (GetTempFileNameA(folder, "tav", 0, name) == 0) throw FileError(LastError(), kName);
+  wchar_t name[MAX_PATH];
+  if (GetTempFileNameW(folder, L"tav", 0, name) == 0) throw FileError(LastError(), kName);
   // Deleted with its last handle, also when the process is ended.
   const HANDLE handle =
-      CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+      CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const int error = LastError();
-    DeleteFileA(name);
+    DeleteFileW(name);
     throw FileError(error, kName);
   }
   InputFile copy(Adopt(handle), kName);
@@ -179,9 +181,11 @@ void InputFile::Close() {
   CloseQuietly(fd_);
 }
 
-void InputFile::Rewind() {
+void InputFile::Seek(std::uint64_t offset) {
   if (fd_ == kNoFile) throw FileError(file_code::kNotOpen, path_);
-  if (!SetFilePointerEx(Handle(fd_), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(Handle(fd_), position, nullptr, FILE_BEGIN))
     throw FileError(LastError(), path_);
 }
 
@@ -196,12 +200,19 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
   return got;
 }
 
+std::uint64_t InputFile::Size() {
+  if (fd_ == kNoFile) throw FileError(file_code::kNotOpen, path_);
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(Handle(fd_), &size)) throw FileError(LastError(), path_);
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 void OutputFile::Open(Streams streams) {
   // Opening an existing file for writing is the permission check (a
   // read-only file is not replaced because its folder happens to be
   // writable) and, sharing reading only, keeps other copies from writing it
   // or reading it as a source. A folder fails here with access denied.
-  const HANDLE existing = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+  const HANDLE existing = CreateFileW(Widen(path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (existing == INVALID_HANDLE_VALUE) {
     if (GetLastError() != ERROR_FILE_NOT_FOUND) throw FileError(LastError(), path_);
@@ -227,8 +238,8 @@ void OutputFile::OpenReplacement() {
   // that the cleanup on Ctrl+C can remove it while it is open.
   for (int attempt = 0;; ++attempt) {
     const HANDLE handle =
-        CreateFileA(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(Widen(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       fd_ = Adopt(handle);
       break;
@@ -248,7 +259,7 @@ int OutputFile::LastErrorCode() const {
 
 void OutputFile::Abandon() {
   if (!temp_.empty()) {
-    DeleteFileA(temp_.c_str());
+    DeleteFileW(Widen(temp_).c_str());
     UnregisterTempFile(temp_);
     temp_.clear();
   }

@@ -7,8 +7,11 @@
 // SIGKILL does elsewhere; the next run takes them over.
 #include <windows.h>
 
+#include <iterator>
+
 #include "conversion/temp_cleanup.h"
 #include "conversion/temp_cleanup_handlers.h"
+#include "conversion/wide_path_win32.h"
 
 namespace tavrinok {
 namespace {
@@ -35,8 +38,12 @@ BOOL WINAPI RemoveTempFilesAndEnd(DWORD) {
 }  // namespace
 
 void temp_cleanup::RemoveFileNow(const char* path) {
+  // On the handler's thread while the run may hold the heap: no allocation.
+  static wchar_t wide[32768];
+  if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, static_cast<int>(std::size(wide))) == 0)
+    return;
   // The writer shares deletion, so the file goes once its handle closes.
-  DeleteFileA(path);
+  DeleteFileW(wide);
 }
 
 void temp_cleanup::InstallEndingHandlersOnce() {
@@ -49,8 +56,10 @@ void TakeEndingSignals() {
 }
 
 bool RenameIntoPlace(const std::string& temp, const std::string& target) {
+  const std::wstring from = Widen(temp);
+  const std::wstring to = Widen(target);
   EnterCriticalSection(&Renaming());
-  const bool moved = MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  const bool moved = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
   const DWORD error = GetLastError();
   if (moved) UnregisterTempFile(temp);
   LeaveCriticalSection(&Renaming());

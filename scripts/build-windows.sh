@@ -7,4 +7,4 @@ toolchain=()
 [ -f build-win/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
 cmake -S . -B build-win "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DTAVRINOK_BUILD_GUI=OFF
 cmake --build build-win -j"$(nproc)" \
-  --target tavrinok tavrinok-convert conversion_tests windows_process_tests win32_ui_tests
+  --target tavrinok tavrinok-convert conversion_tests windows_process_tests windows_settings_tests

@@ -3,15 +3,17 @@
 # with --run only what building and running the programs needs.
 set -euo pipefail
 packages=(
-  cmake g++ make pkg-config libgtest-dev
+  cmake g++ make pkg-config libgtest-dev zlib1g-dev
   qt6-base-dev libxcb1-dev qt6-translations-l10n fonts-liberation
 )
 [ "${1:-}" = --run ] || packages+=(
   xvfb xauth xdotool x11-utils fonts-dejavu-core openbox xfwm4 xfconf dbus imagemagick
-  gpsbabel locales-all
+  desktop-file-utils
+  gpsbabel locales-all proj-bin
   lintian appstream dpkg-dev
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64 wine wine64
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 fonts-wine python3
+  libzip-dev libxml2-dev
   acl attr e2fsprogs passwd util-linux strace
   exfat-fuse exfatprogs ntfs-3g fusefat dosfstools fuse3 psmisc
 )

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the window program. On the
-# first start it writes a settings file naming the sample table, so that
-# "Делать" converts it right away.
+# Installs what is missing, builds the two programs (the tests are left to
+# scripts/test.sh, which builds them in the same folder), and starts the
+# window program. On the first start it writes a settings file naming the
+# sample table, so that "Делать" converts it right away.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --run
-scripts/build.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$(nproc)" --target tavrinok tavrinok-convert
 settings=build/ui/tavrinok.ini
 if [ ! -e "$settings" ]; then
   sample="$PWD/examples/points"

@@ -10,7 +10,7 @@ scripts/build-windows.sh
 
 # A throw-away Wine prefix, no dialogs, no debugger waiting for a person.
 export WINEPREFIX="$PWD/build-win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY
+unset DISPLAY LC_ALL
 # One Wine server for all the runs below (unless one is running already),
 # ended at the end.
 wineserver -p60 2>/dev/null || true
@@ -22,15 +22,20 @@ echo "== core tests under Wine"
 wine_run build-win/tests/conversion/conversion_tests.exe --gtest_brief=1
 
 echo "== two processes and standard input under Wine"
-wine_run build-win/tests/windows/windows_process_tests.exe --gtest_brief=1
+# Windows-1251 as the ANSI code page, in which redirected messages arrive, and
+# a decimal point.
+LANG=C LC_CTYPE=ru_RU.UTF-8 wine_run build-win/tests/windows/windows_process_tests.exe --gtest_brief=1
 
-echo "== the window program's texts under Wine"
+echo "== the settings file's paths under Wine"
 # Windows-1251 as the ANSI code page, as on a Russian Windows.
-LANG=ru_RU.UTF-8 wine_run build-win/tests/windows/win32_ui_tests.exe --gtest_brief=1
+LANG=ru_RU.UTF-8 wine_run build-win/tests/windows/windows_settings_tests.exe --gtest_brief=1
+
+echo "== the converter's question at a Wine console, code pages 866, 1251 and 65001"
+timeout 300 tests/windows/console_test.py build-win/cli/tavrinok-convert.exe tests/ui/fixtures/table.txt
 
 echo "== the converter's end-to-end tests against tavrinok-convert.exe"
-# Left out: AsksOnATerminal types at a pseudo-terminal, a POSIX device that
-# Wine does not turn into a Windows console the converter could ask.
+# Left out: AsksOnATerminal types at the converter's own pseudo-terminal; the
+# console test above asks through Wine's console instead.
 TAVRINOK_WINDOWS_CONVERTER="$PWD/build-win/cli/tavrinok-convert.exe" \
   TAVRINOK_CONVERTER="$PWD/tests/windows/run-converter-under-wine.sh" \
   timeout 300 build/tests/cli/cli_tests --gtest_brief=1 \
@@ -53,8 +58,10 @@ for table in tests/interop/tables/*.txt; do
   done
   (cd "$work/linux/$name" && LC_ALL=$locale timeout 60 "$linux" --yes table.txt t.wpt t.plt \
     >stdout 2>stderr </dev/null; echo $? >status)
-  (cd "$work/windows/$name" && LC_ALL=$locale wine_run "$windows" --yes table.txt t.wpt t.plt \
-    >stdout 2>stderr; echo $? >status)
+  # Redirected, the Windows converter writes the ANSI code page: Windows-1251.
+  (cd "$work/windows/$name" && LANG=$locale LC_CTYPE=ru_RU.UTF-8 wine_run "$windows" --yes \
+    table.txt t.wpt t.plt >stdout 2>stderr; echo $? >status
+    for stream in stdout stderr; do iconv -f CP1251 -t UTF-8 $stream >$stream.utf8 && mv $stream.utf8 $stream; done)
   if diff -r "$work/linux/$name" "$work/windows/$name" >/dev/null; then
     echo "same: $name ($(cat "$work/linux/$name/status"), $(ls "$work/linux/$name" | tr '\n' ' '))"
   else

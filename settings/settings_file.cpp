@@ -2,10 +2,12 @@
 
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "conversion/file_layer.h"
 #include "conversion/line_reader.h"
 #include "conversion/text_rules.h"
+#include "settings/settings_text.h"
 
 namespace tavrinok {
 
@@ -32,19 +34,42 @@ void Apply(std::string_view key, std::string_view value, LoadedSettings& setting
   }
 }
 
+// The decoded text, read by the line rules of the tables.
+class TextSource final : public ByteSource {
+ public:
+  explicit TextSource(std::string text) : text_(std::move(text)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count = text_.copy(buffer, size, at_);
+    at_ += count;
+    return count;
+  }
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
+std::string ReadWhole(InputFile& file) {
+  std::string bytes;
+  char block[4096];
+  while (const std::size_t got = file.Read(block, sizeof block)) bytes.append(block, got);
+  return bytes;
+}
+
 LoadedSettings ReadSettings(const std::string& iniFileName) {
   LoadedSettings settings;
   if (!FileExists(iniFileName)) return settings;
   InputFile file(iniFileName);
-  LineReader reader(file);
+  TextSource text(SettingsText(ReadWhole(file)));
+  file.Close();
+  LineReader reader(text);
   std::string line;
   while (reader.ReadLine(line)) {
     const auto equals = line.find('=');
     if (equals == std::string::npos) continue;
-    const std::string_view text(line);
-    Apply(UpperCase(Trim(text.substr(0, equals))), Trim(text.substr(equals + 1)), settings);
+    const std::string_view view(line);
+    Apply(UpperCase(Trim(view.substr(0, equals))), Trim(view.substr(equals + 1)), settings);
   }
-  file.Close();
   return settings;
 }
 
@@ -59,12 +84,15 @@ LoadedSettings LoadSettings(const std::string& iniFileName) {
 }
 
 void SaveSettings(const std::string& iniFileName, const SavedPaths& paths) {
+  const std::string source = SettingsBytes(paths.source);
+  const std::string waypoints = SettingsBytes(paths.waypoints);
+  const std::string tracks = SettingsBytes(paths.tracks);
   // Only ever a file: a FIFO or a device would block or swallow the paths.
   OutputFile file(iniFileName, OutputFile::Streams::kRefused);
   file.Write("Tavrinok initialisation file\r\n\r\n");
-  file.Write("IN = " + paths.source + "\r\n");
-  file.Write("OUTPOINTS = " + paths.waypoints + "\r\n");
-  file.Write("OUTTRACKS = " + paths.tracks + "\r\n");
+  file.Write("IN = " + source + "\r\n");
+  file.Write("OUTPOINTS = " + waypoints + "\r\n");
+  file.Write("OUTTRACKS = " + tracks + "\r\n");
   file.Finish();
   file.Commit();
 }

@@ -29,7 +29,8 @@ struct SavedPaths {
 // A missing file gives no values; read errors leave as FileError.
 LoadedSettings LoadSettings(const std::string& iniFileName);
 
-// Writes the file anew; write errors leave as FileError.
+// Writes the file anew; write errors leave as FileError, and a path the
+// file cannot hold (see SettingsBytes) leaves before anything is written.
 void SaveSettings(const std::string& iniFileName, const SavedPaths& paths);
 
 }  // namespace tavrinok

@@ -1,6 +1,9 @@
 #include "settings/settings_location.h"
 
 #include <unistd.h>
+#ifndef _WIN32
+#include <pwd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,12 +12,31 @@
 #include "conversion/file_layer.h"
 #include "settings/settings_file.h"
 
+// Set for the builds that can be installed; see settings/CMakeLists.txt.
+#ifndef TAVRINOK_INSTALLED_BINDIRS
+#define TAVRINOK_INSTALLED_BINDIRS ""
+#endif
+
 namespace tavrinok {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+// $HOME, or the account's home folder when a session left it unset.
+std::string_view HomeFolder() {
+  const std::string_view home = Environment("HOME");
+  if (!home.empty()) return home;
+#ifdef _WIN32
+  return {};
+#else
+  const passwd* account = getpwuid(getuid());
+  return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
+#endif
 }
 
 std::string FolderOf(const std::string& path) {
@@ -23,25 +45,51 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+FileError FolderError(const std::error_code& error, const std::string& folder) {
+#ifdef _WIN32
+  return FileError(
+      error == std::errc::permission_denied ? file_code::kAccessDenied : file_code::kInvalidName,
+      folder);
+#else
+  return ErrnoError(error.value(), folder, folder);
+#endif
+}
+
 }  // namespace
 
-std::string ChooseIniFileName(const std::string& besideExecutable, bool besideUsable,
-                              std::string_view configHome, std::string_view home) {
-  if (besideUsable) return besideExecutable;
+std::string ChooseIniFileName(const std::string& besideExecutable, bool installed,
+                              bool besideUsable, std::string_view configHome,
+                              std::string_view home) {
+  if (besideUsable && !installed) return besideExecutable;
   if (configHome.starts_with('/')) return std::string(configHome) + "/tavrinok/tavrinok.ini";
   if (home.starts_with('/')) return std::string(home) + "/.config/tavrinok/tavrinok.ini";
   return besideExecutable;
 }
 
+bool InstalledIn(const std::string& executablePath, std::string_view binFolders) {
+  const fs::path folder = FolderOf(executablePath);
+  while (!binFolders.empty()) {
+    const auto colon = binFolders.find(':');
+    const std::string_view each = binFolders.substr(0, colon);
+    std::error_code error;
+    if (!each.empty() && fs::equivalent(folder, fs::path(each), error)) return true;
+    binFolders.remove_prefix(colon == std::string_view::npos ? binFolders.size() : colon + 1);
+  }
+  return false;
+}
+
 std::string LocateIniFile(const std::string& executablePath) {
   const std::string beside = IniFileName(executablePath);
+  const bool installed = InstalledIn(executablePath, TAVRINOK_INSTALLED_BINDIRS);
   const bool usable = FileExists(beside) || access(FolderOf(beside).c_str(), W_OK) == 0;
-  return ChooseIniFileName(beside, usable, Environment("XDG_CONFIG_HOME"), Environment("HOME"));
+  return ChooseIniFileName(beside, installed, usable, Environment("XDG_CONFIG_HOME"), HomeFolder());
 }
 
 void CreateIniFolder(const std::string& iniFileName) {
-  std::error_code ignored;
-  std::filesystem::create_directories(FolderOf(iniFileName), ignored);
+  const std::string folder = FolderOf(iniFileName);
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw FolderError(error, folder);
 }
 
 }  // namespace tavrinok

@@ -6,20 +6,27 @@
 
 namespace tavrinok {
 
-// The settings file stays beside the executable (IniFileName) when that file
-// exists or its folder is writable; otherwise, as for a program installed
-// into a system folder, it is "tavrinok/tavrinok.ini" in the user's
-// configuration folder: $XDG_CONFIG_HOME, or $HOME/.config when that is unset
-// or not absolute. Without either it stays beside the executable.
-std::string ChooseIniFileName(const std::string& besideExecutable, bool besideUsable,
-                              std::string_view configHome, std::string_view home);
+// An installed program keeps its settings in the user's configuration
+// folder: "tavrinok/tavrinok.ini" under $XDG_CONFIG_HOME, or $HOME/.config
+// when that is unset or not absolute. Any other program keeps them beside
+// the executable (IniFileName) when that file exists or its folder is
+// writable, and in the configuration folder otherwise. Without a
+// configuration folder they stay beside the executable.
+std::string ChooseIniFileName(const std::string& besideExecutable, bool installed,
+                              bool besideUsable, std::string_view configHome,
+                              std::string_view home);
 
-// The rule above with this process's file system and environment.
+// True when the executable lies in one of `binFolders` (separated by ':'),
+// links resolved: those the programs are installed into.
+bool InstalledIn(const std::string& executablePath, std::string_view binFolders);
+
+// The rule above with this process's file system and environment; installed
+// means in the configured install prefix's bindir or the package's /usr/bin.
 std::string LocateIniFile(const std::string& executablePath);
 
 // Creates the folders above the settings file that are missing, so that the
-// first save in the configuration folder can succeed; a failure shows when
-// the file itself is written.
+// first save in the configuration folder can succeed; a folder that cannot
+// be created leaves as FileError with its path.
 void CreateIniFolder(const std::string& iniFileName);
 
 }  // namespace tavrinok

@@ -46,6 +46,9 @@ TEST(ParseCommandLineTest, RejectsWrongUsage) {
       {"--encoding", "koi8-r", "a", "b", "c"},
       {"--encoding", "UTF8", "a", "b", "c"},
       {"a", "b", "c", "--encoding"},
+      {"", "b", "c"},
+      {"a", "", "c"},
+      {"--", "a", "b", ""},
   };
   for (const char* taken : {"5", "+", "-", "e", "E", " ", "\t", "\r", "\n"})
     wrong.push_back({"--decimal-separator", taken, "a", "b", "c"});

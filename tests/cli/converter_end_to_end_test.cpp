@@ -183,11 +183,11 @@ TEST_F(ConverterTest, WrongUsagePrintsTheUsage) {
            {}, {"--yes", "--no", "a", "b", "c"}, {"--bogus", "a", "b", "c"}}) {
     const Result r = Run(arguments);
     EXPECT_EQ(r.status, 64);
-    EXPECT_NE(r.err.find("Usage: tavrinok-convert"), std::string::npos);
+    EXPECT_NE(r.err.find("Использование: tavrinok-convert"), std::string::npos);
   }
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: tavrinok-convert"));
+  EXPECT_TRUE(help.out.starts_with("Использование: tavrinok-convert"));
   EXPECT_EQ(Run({"--version"}).out, "tavrinok-convert 1.1\n");
 }
 
@@ -233,7 +233,7 @@ TEST_F(ConverterTest, ReadsTheTableInTheEncodingFoundOrGiven) {
   EXPECT_EQ(description(), "x");
   const Result r = Run({"--yes", "--encoding", "utf-16", utf16be, Path("a.wpt"), Path("a.plt")});
   EXPECT_EQ(r.status, 64);
-  EXPECT_NE(r.err.find("--encoding takes auto"), std::string::npos);
+  EXPECT_NE(r.err.find("--encoding — одно из auto"), std::string::npos);
 }
 
 TEST_F(ConverterTest, AsksOnATerminal) {

@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 
 #include "conversion/file_layer.h"
 #include "fault_support.h"
 #include "settings/settings_file.h"
+#include "ui/logic/main_window_logic.h"
 
 namespace tavrinok::faults {
 namespace {
@@ -109,6 +111,87 @@ TEST_P(SettingsFaultTest, ReportsTheFileErrorAndKeepsTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SettingsFaultTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The window's report names the settings file and says why, in words: a
+// user's configuration folder that cannot take the program's folder, or the
+// program's folder that cannot take the file.
+struct ReportCase {
+  const char* name;
+  std::function<void(const SharedFolder&)> prepare;
+  bool save;             // else load
+  const char* expected;  // %1 the settings file, %2 its folder
+};
+
+class EmptyView final : public ui::MainWindowView {
+ public:
+  std::string PathIn(ui::PathBox) override { return {}; }
+  void ShowPath(ui::PathBox, const std::string&) override {}
+  void ShowLoadedPath(ui::PathBox, const std::string&) override {}
+  std::optional<std::string> ChooseFile(ui::PathBox, const std::string&) override { return {}; }
+  void MoveTo(int, int) override {}
+};
+
+std::string Filled(std::string text, const std::string& ini, const std::string& folder) {
+  for (const auto& [mark, value] : {std::pair{"%1", ini}, std::pair{"%2", folder}})
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark))
+      text.replace(at, 2, value);
+  return text;
+}
+
+const ReportCase kReportCases[] = {
+    {"ConfigFolderReadOnly", [](const SharedFolder& f) { f.MakeFolder("config", 0555); }, true,
+     "File access denied.\nФайл настроек %1 не записан: папка %2 не создаётся (нет доступа или "
+     "это не обычный файл)."},
+    {"SettingsFolderReadOnly",
+     [](const SharedFolder& f) {
+       f.MakeFolder("config");
+       f.MakeFolder("config/tavrinok", 0555);
+     },
+     true,
+     "File access denied.\nФайл настроек %1 не записан: нет доступа или это не обычный файл."},
+    {"SettingsFileUnreadable",
+     [](const SharedFolder& f) {
+       f.MakeFolder("config");
+       f.MakeFolder("config/tavrinok");
+       f.Write("config/tavrinok/tavrinok.ini", kOlder, 0200);
+     },
+     false,
+     "File access denied.\nФайл настроек %1 не прочитан: нет доступа или это не обычный файл."},
+};
+
+class SettingsReportTest : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(SettingsReportTest, NamesTheFileAndTheReason) {
+  const ReportCase& c = GetParam();
+  if (!CanRunUnprivileged()) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  const SharedFolder folder;
+  c.prepare(folder);
+  static std::string ini;
+  ini = folder.Path("config/tavrinok/tavrinok.ini");
+  const std::string expected = Filled(c.expected, ini, folder.Path("config/tavrinok"));
+  // 0 for the expected report, 1 for another (printed), 2 for none.
+  const int result = InChild(As::kUnprivileged, [&] {
+    EmptyView view;
+    ui::MainWindowLogic logic(view, "/unused/tavrinok", [](const std::string&) { return ini; });
+    try {
+      if (c.save) {
+        logic.IniFileName = ini;
+        logic.FormDestroy();
+      } else {
+        logic.FormCreate();
+      }
+      return 2;
+    } catch (const std::exception& error) {
+      if (error.what() == expected) return 0;
+      std::fprintf(stderr, "report: %s\n", error.what());
+      return 1;
+    }
+  });
+  EXPECT_EQ(result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SettingsReportTest, testing::ValuesIn(kReportCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

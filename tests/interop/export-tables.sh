@@ -11,7 +11,18 @@
 # marked UTF-8 table is the UTF-8 export with EF BB BF put in front (as newer
 # Calc and Excel write it), the UTF-16BE table the UTF-16LE export with every
 # pair of bytes swapped.
-# Needs soffice (Debian libreoffice-calc-nogui) and iconv; the tests do not.
+#
+# It also saves each sheet as an Office Open XML workbook (sheets/*.xlsx, as
+# Calc's "Excel 2007-365" filter writes it), which must convert like the
+# sheet's UTF-8 export: the sheets show every digit their numbers hold. Calc
+# writes a number with the decimal separator of its cell format's language,
+# so each sheet comes out with one separator; tables/*-utf8-point.txt and
+# *-utf8-comma.txt are the UTF-8 export with the separator swapped in every
+# cell that is a decimal number, for the other locale. (Cells saved as
+# stored rather than as shown would carry the same digits, but Calc 7.4
+# quotes every number then.)
+# Needs soffice (Debian libreoffice-calc-nogui), iconv and awk; the tests do
+# not.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -50,9 +61,27 @@ export_unicode() {  # sheet
   iconv -f UTF-16LE -t UTF-16BE "$table" >"tables/$1-utf16be.txt"
 }
 
+export_workbook() {  # sheet
+  soffice "-env:UserInstallation=file://$profile" --headless \
+    --convert-to "xlsx:Calc MS Excel 2007 XML" --outdir sheets "sheets/$1.ods" >/dev/null
+}
+
+swap_separator() {  # from, to: in the cells that are decimal numbers
+  awk -F '\t' -v OFS='\t' -v from="$1" -v to="$2" '{
+    for (i = 1; i <= NF; i++)
+      if ($i ~ "^-?[0-9]+[" from "][0-9]+$") sub("[" from "]", to, $i)
+    print
+  }'
+}
+
 export_sheet points points false
 export_sheet points points-quoted true
 export_sheet comma comma false
 export_sheet track track false
 for sheet in points comma track; do export_unicode "$sheet"; done
+for sheet in points comma track; do export_workbook "$sheet"; done
+swap_separator . , <tables/points-utf8.txt >tables/points-utf8-comma.txt
+swap_separator , . <tables/comma-utf8.txt >tables/comma-utf8-point.txt
+swap_separator . , <tables/track-utf8.txt >tables/track-utf8-comma.txt
+ls -l sheets
 ls -l tables

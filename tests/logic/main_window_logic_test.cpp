@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "conversion/file_layer.h"
+#include "scripted_boxes.h"
 #include "test_support.h"
 
 namespace tavrinok::ui {
@@ -93,6 +95,28 @@ TEST_F(MainWindowLogicTest, DropsGoToTheirBoxesAndADropOnTheWindowIsASource) {
   EXPECT_EQ(view_.boxes[PathBox::kSource], "/s.v1.csv");
   EXPECT_EQ(view_.boxes[PathBox::kWaypoints], "/s.v1.wpt");
   EXPECT_EQ(logic_.SaveDialog2, "/s.v1.plt");
+}
+
+// "Open with": the program's argument is a source chosen with "<<".
+TEST_F(MainWindowLogicTest, FileGivenToTheProgramIsTheSourceAndItsDialogStartsThere) {
+  folder_.Write("tavrinok.ini", "IN = /old.txt\r\nOUTPOINTS = /old.wpt\r\n");
+  logic_.FormCreate();
+  logic_.OpenFile("/d/точки.txt");
+  EXPECT_EQ(view_.boxes[PathBox::kSource], "/d/точки.txt");
+  EXPECT_EQ(view_.boxes[PathBox::kWaypoints], "/d/точки.wpt");
+  EXPECT_EQ(view_.boxes[PathBox::kTracks], "/d/точки.plt");
+  logic_.Button4Click();
+  logic_.Button6Click();
+  EXPECT_EQ(view_.dialogs[0].second, "/d/точки.txt");
+  EXPECT_EQ(view_.dialogs[1].second, "/d/точки.plt");
+}
+
+TEST_F(MainWindowLogicTest, EmptySourceBoxIsReportedAsEmptyAndNothingIsWritten) {
+  view_.boxes[PathBox::kWaypoints] = folder_.Path("t.wpt");
+  testing_support::ScriptedBoxes boxes;
+  logic_.Button1Click(boxes);
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{"warning: Не указан исходный файл."});
+  EXPECT_FALSE(FileExists(folder_.Path("t.wpt")));
 }
 
 }  // namespace

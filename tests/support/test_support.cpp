@@ -40,7 +40,9 @@ TempFolder::~TempFolder() {
 }
 
 std::string TempFolder::Path(std::string_view name) const {
-  return (root_ / name).string();
+  // Joined as bytes: the name is UTF-8 as the file layer takes it, on every
+  // system, whatever the library makes of narrow paths.
+  return (root_ / "").string() + std::string(name);
 }
 
 std::string TempFolder::Write(std::string_view name, std::string_view bytes) const {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Drives the real program on a virtual X server, in Russian, with no window
-# manager or under a real one: check that both windows open centred as outer
-# windows and do not move once shown, open and cancel a file dialog, convert
-# a table answering the two replace questions, quit, and check the written
-# files and settings and that nothing was printed.
+# manager or under a real one: start it on a table as "Open with" does, check
+# that both windows open centred as outer windows and do not move once shown,
+# that the main window asks for a close box only and a question cannot stay
+# minimised, open and cancel a file dialog, convert the table answering the
+# two replace questions, follow the link with no browser there, quit, and
+# check the written files and settings and that nothing was printed.
 # Usage: end_to_end_test.sh TAVRINOK FIXTURES [openbox | xfwm4]
 set -euo pipefail
 program=$1
@@ -40,7 +42,7 @@ case $manager in
   *) fail "unknown window manager $manager" ;;
 esac
 if [ -n "$wm" ]; then
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
   done
@@ -53,7 +55,7 @@ cp "$fixtures/table.txt" "$work/table.txt"
 echo old > "$work/table.wpt"
 echo old > "$work/table.plt"
 printf 'Tavrinok initialisation file\r\n\r\nIN = %s\r\nOUTPOINTS = %s\r\nOUTTRACKS = %s\r\nLEFT = 7\r\n' \
-  "$work/table.txt" "$work/table.wpt" "$work/table.plt" > "$work/tavrinok.ini"
+  "$work/old.txt" "$work/old.wpt" "$work/old.plt" > "$work/tavrinok.ini"
 
 window() {  # waits up to about a minute for a visible window titled exactly $1
   local id
@@ -102,10 +104,27 @@ centred() {  # checks that window $1 is centred and shows no jump after it appea
   [ -z "${3:-}" ] || [ "$width x $height" = "$3" ] || fail "$2 is $width x $height outside"
 }
 
-"$work/tavrinok" 2>"$work/stderr" &
+# The file given is the source, its outputs derived, whatever the settings
+# said; a relative name is taken from the current folder.
+(cd "$work" && exec ./tavrinok table.txt) 2>"$work/stderr" &
 app=$!
 main=$(window "Формирование файла путевых точек для OziExplorer")
 centred "$main" "main window"
+
+# Close box only: no minimise or maximise function or button in the Motif
+# hints (functions 0x8 and 0x10, decorations 0x20 and 0x40), and neither
+# resizing nor maximising on offer. Openbox keeps minimise for every normal
+# window whatever the hints ask; xfwm4 follows them.
+read -r _ functions decorations _ < <(xprop -id "$main" _MOTIF_WM_HINTS | sed 's/.*= //; s/,/ /g')
+[ $((functions & 0x18)) -eq 0 ] && [ $((decorations & 0x60)) -eq 0 ] ||
+  fail "main window asks for more than a close box: functions $functions, decorations $decorations"
+if [ -n "$manager" ]; then
+  actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+  if grep -Eq 'MAXIMIZE|RESIZE' <<<"$actions" ||
+    { [ "$manager" = xfwm4 ] && grep -q MINIMIZE <<<"$actions"; }; then
+    fail "main window allows $actions"
+  fi
+fi
 
 # "<<" opens the source file dialog, titled in the user's language; Escape
 # cancels it.
@@ -117,6 +136,11 @@ gone "$dialog"
 
 # "Делать" and "Выход" sit at (96,168) and (304,168) in the panel at (16,16).
 xdotool mousemove --window "$main" 149 196 click 1
+# A minimised question would leave the main window blocked: it comes back.
+id=$(window Confirm)
+xdotool windowminimize "$id"
+sleep 0.5
+window Confirm >/dev/null
 for box in Confirm Confirm Information; do
   id=$(window "$box")
   press "$box" Return
@@ -131,6 +155,13 @@ xdotool mousemove --window "$main" 253 196 click 1
 help=$(window "Помощь Tavrinok")
 centred "$help" "help window" "499 x 425"
 xdotool windowmove "$help" 0 0
+
+# The link, with no browser to open it here: a warning, and not a word on
+# the console.
+xdotool mousemove --window "$main" 320 238 click 1
+id=$(window Warning)
+press Warning Return
+gone "$id"
 
 xdotool mousemove --window "$main" 357 196 click 1
 for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done

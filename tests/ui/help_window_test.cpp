@@ -1,4 +1,5 @@
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -16,6 +17,7 @@ class HelpWindowTest : public QObject {
   void firstShowCentresTheOuterFrame();
   void noLineWrapsAtTheWindowsOwnSize();
   void closingHidesAndTheWindowKeepsItsPlace();
+  void aWindowTooSmallForTheTextScrolls();
 
  private:
   QtWindowFrames frames_;
@@ -51,7 +53,7 @@ void HelpWindowTest::textCannotBeChangedButCanBeSelected() {
   QCOMPARE(help.Memo1->toPlainText(), before);
   QTest::keyClick(help.Memo1, Qt::Key_A, Qt::ControlModifier);
   QCOMPARE(help.Memo1->textCursor().selectedText().size(), before.size());
-  QCOMPARE(help.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QCOMPARE(help.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
   QCOMPARE(help.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   QCOMPARE(help.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
@@ -77,6 +79,17 @@ void HelpWindowTest::noLineWrapsAtTheWindowsOwnSize() {
   QCOMPARE(QFontInfo(help.Memo1->font()).family(), QStringLiteral("Liberation Sans"));
   for (QTextBlock line = help.Memo1->document()->begin(); line.isValid(); line = line.next())
     QVERIFY2(line.lineCount() == 1, qPrintable(line.text()));
+}
+
+void HelpWindowTest::aWindowTooSmallForTheTextScrolls() {
+  TfHelp help(frames_);
+  help.ShowWindow();
+  QVERIFY(QTest::qWaitForWindowExposed(&help));
+  QVERIFY(!help.Memo1->verticalScrollBar()->isVisible());
+  help.resize(300, 150);
+  QTRY_VERIFY(help.Memo1->verticalScrollBar()->isVisible());
+  QVERIFY(help.Memo1->verticalScrollBar()->maximum() > 0);
+  QVERIFY(!help.Memo1->horizontalScrollBar()->isVisible());
 }
 
 void HelpWindowTest::closingHidesAndTheWindowKeepsItsPlace() {

@@ -467,7 +467,9 @@ void MainWindowTest::unreadableSettingsAreReportedAndTheWindowStillOpens() {
   OutputFile writer(QFile::encodeName(Path("tavrinok.ini")).toStdString());
   Create();
   QCOMPARE(fakes_->messages.calls.size(), std::size_t{1});
-  QCOMPARE(fakes_->messages.calls[0].text, std::string("I/O error 32."));
+  QCOMPARE(fakes_->messages.calls[0].text, "I/O error 32.\nФайл настроек " +
+                                               window_->logic.IniFileName +
+                                               " не прочитан: файл занят другой копией программы.");
   QVERIFY(!window_->isVisible());
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -586,7 +588,10 @@ void MainWindowTest::saveErrorIsReportedAfterTheWindowsAreGone() {
   ShutDown(help, window_, fakes_->messages);
   QVERIFY(windowsGone);
   QCOMPARE(fakes_->messages.calls.size(), std::size_t{1});
-  QCOMPARE(fakes_->messages.calls[0].text, std::string("Invalid filename."));
+  const std::string folder = QFile::encodeName(Path("config/tavrinok")).toStdString();
+  QCOMPARE(fakes_->messages.calls[0].text, "Invalid filename.\nФайл настроек " + folder +
+                                               "/tavrinok.ini не записан: папка " + folder +
+                                               " не создаётся (неверное имя или нет такой папки).");
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -112,7 +112,8 @@ class PlatformTest : public QObject {
   void openDialogAcceptsANewNameWithTheDefaultExtension();
   void saveDialogReplacesWithoutAskingAndCancelGivesNothing();
   void registryAnswersWithTheOpenerOnPath();
-  void shellStartsTheProgramWithOneArgument();
+  void shellStartsTheProgramQuietly_data();
+  void shellStartsTheProgramQuietly();
   void decimalSeparator_data();
   void decimalSeparator();
   void decimalSeparatorFollowsLocaleChanges();
@@ -343,27 +344,63 @@ void PlatformTest::registryAnswersWithTheOpenerOnPath() {
   opener.close();
   const std::string found = registry.HtmlFileOpenCommand();
   qputenv("PATH", oldPath);
-  QCOMPARE(missing, std::string());
+  // Without one the start is still attempted, and fails with a warning.
+  QCOMPARE(missing, std::string(R"("xdg-open" "%1")"));
   const QByteArray expected = '"' + QFile::encodeName(opener.fileName()) + R"(" "%1")";
   QCOMPARE(QByteArray::fromStdString(found), expected);
 }
 
-void PlatformTest::shellStartsTheProgramWithOneArgument() {
+namespace {
+
+class RecordedWarnings final : public MessageBoxes {
+ public:
+  void Warning(const std::string& text) override { warnings.push_back(text); }
+  Answer Confirmation(const std::string&) override { return Answer::kNo; }
+  void Information(const std::string&) override {}
+  std::vector<std::string> warnings;
+};
+
+}  // namespace
+
+void PlatformTest::shellStartsTheProgramQuietly_data() {
+  QTest::addColumn<QByteArray>("script");  // empty: no such program
+  QTest::addColumn<bool>("warned");
+  // Each script notes its arguments and where its output goes.
+  const QByteArray notes =
+      "#!/bin/sh\necho \"$#:$1\" $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2) "
+      "> \"$(dirname \"$0\")/notes\"\necho chatter; echo more chatter >&2\n";
+  QTest::newRow("browser started") << notes + "exit 0\n" << false;
+  QTest::newRow("opener finds no browser") << notes + "exit 3\n" << true;
+  QTest::newRow("no such program") << QByteArray() << true;
+}
+
+void PlatformTest::shellStartsTheProgramQuietly() {
+  QFETCH(QByteArray, script);
+  QFETCH(bool, warned);
   QTemporaryDir folder;
-  const QString output = folder.filePath("arguments");
-  QFile script(folder.filePath("browser"));
-  QVERIFY(script.open(QIODevice::WriteOnly));
-  script.write("#!/bin/sh\necho \"$#:$1\" > \"$(dirname \"$0\")/arguments\"\n");
-  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  script.close();
-  QtShell shell;
-  shell.Start("", "https://tavrinok.example.org/");  // fails quietly
-  shell.Start(QFile::encodeName(script.fileName()).toStdString(), "https://a.example.org/ b");
-  const auto written = [&output] {
-    QFile result(output);
-    return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
-  };
-  QTRY_COMPARE(written(), QByteArray("1:https://a.example.org/ b\n"));
+  QFile program(folder.filePath("browser"));
+  if (!script.isEmpty()) {
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write(script);
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    program.close();
+  }
+  RecordedWarnings boxes;
+  {
+    QtShell shell(boxes);
+    shell.Start(QFile::encodeName(program.fileName()).toStdString(), "https://a.example.org/ b");
+    const std::vector<std::string> expected{
+        "Страницу https://a.example.org/ b открыть не удалось: не найден браузер."};
+    if (warned) QTRY_COMPARE(boxes.warnings, expected);
+    if (script.isEmpty()) return;
+    const auto notes = [&folder] {
+      QFile file(folder.filePath("notes"));
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_COMPARE(notes(), QByteArray("1:https://a.example.org/ b /dev/null /dev/null\n"));
+    QTest::qWait(200);
+  }
+  QCOMPARE(boxes.warnings.size(), std::size_t{warned});
 }
 
 void PlatformTest::decimalSeparator_data() {

@@ -1,7 +1,8 @@
 // The sharing rule between processes on Windows: while this test holds a
 // file open the way another copy of the program would, tavrinok-convert.exe
 // converting from or into it is refused or let through, and a refused run
-// changes nothing. Also a table on standard input through a pipe.
+// changes nothing. Also a table on standard input through a pipe, and file
+// names outside the ANSI code page.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "conversion/file_layer.h"
+#include "conversion/wide_path_win32.h"
 #include "test_support.h"
 
 namespace tavrinok {
@@ -21,6 +23,13 @@ using testing_support::TempFolder;
 
 constexpr DWORD kTimeLimitMs = 30'000;
 const std::string kTable = "WPT1\t53\t12.123\t50\t25.123\t100\tLake\tPT\r\n";
+
+// The refusal as a redirected standard error carries it: in the ANSI code
+// page, Windows-1251 in these tests.
+std::string Refusal(const std::string& path) {
+  return "\xD4\xE0\xE9\xEB " + path +
+         " \xEE\xF2\xEA\xF0\xFB\xF2\xFC \xED\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC!\n";
+}
 
 struct Outcome {
   DWORD status = 0;
@@ -39,6 +48,7 @@ Outcome RunConverter(const TempFolder& folder, const std::vector<std::string>& a
                      const std::string& input = {}) {
   std::string command = std::string("\"") + CONVERTER_PATH + "\"";
   for (const std::string& a : arguments) command += " \"" + a + "\"";
+  std::wstring wideCommand = Widen(command);
   const std::string errPath = folder.Path("stderr.txt");
   const HANDLE err = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
   const HANDLE out = Inheritable(folder.Path("stdout.txt"), GENERIC_WRITE, CREATE_ALWAYS);
@@ -51,7 +61,7 @@ Outcome RunConverter(const TempFolder& folder, const std::vector<std::string>& a
     CreatePipe(&in, &feed, &inherit, 0);
     SetHandleInformation(feed, HANDLE_FLAG_INHERIT, 0);
   }
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in;
@@ -59,8 +69,8 @@ Outcome RunConverter(const TempFolder& folder, const std::vector<std::string>& a
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
   Outcome outcome{~DWORD{0}, {}};
-  if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                     &process)) {
+  if (CreateProcessW(nullptr, wideCommand.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                     &startup, &process)) {
     if (feed != INVALID_HANDLE_VALUE) {
       DWORD written = 0;
       WriteFile(feed, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
@@ -107,7 +117,7 @@ TEST_P(SharingTest, FollowsTheRuleBetweenProcesses) {
   const Outcome outcome = RunConverter(folder, {"--yes", source, waypoints, tracks});
   EXPECT_EQ(outcome.status, c.status) << outcome.err;
   if (c.status == 1) {
-    EXPECT_EQ(outcome.err, "Файл " + held + " открыть не удалось!\n");
+    EXPECT_EQ(outcome.err, Refusal(held));
     EXPECT_EQ(ReadFile(waypoints), "old waypoints");
     EXPECT_FALSE(std::filesystem::exists(tracks));
   }
@@ -131,6 +141,29 @@ TEST(StandardInputTest, ATablePipedInConvertsLikeAFile) {
             "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\n"
             "Reserved 3\r\n0,2,255,ACTIVE LOG,0,0,2,8421376\r\n1\r\n"
             "53.202050,50.418717,0,328,,,\r\n");
+}
+
+// Kazakh letters are in no Russian code page: the wide command line and the
+// W calls carry them whole; redirected, the error line is all in the ANSI
+// code page, the letter it lacks a "?".
+TEST(FileNameTest, ANameOutsideTheAnsiCodePageConverts) {
+  TempFolder folder;
+  const std::string source = folder.Path("қала.txt");
+  OutputFile table(source);
+  table.Write(kTable);
+  table.Finish();
+  table.Commit();
+  const Outcome done =
+      RunConverter(folder, {source, folder.Path("қала.wpt"), folder.Path("қала.plt")});
+  EXPECT_EQ(done.status, 0u) << done.err;
+  EXPECT_TRUE(FileExists(folder.Path("қала.wpt")));
+  EXPECT_TRUE(FileExists(folder.Path("қала.plt")));
+
+  const std::string missing = folder.Path("жоқ.txt");
+  const Outcome refused =
+      RunConverter(folder, {missing, folder.Path("a.wpt"), folder.Path("a.plt")});
+  EXPECT_EQ(refused.status, 1u);
+  EXPECT_EQ(refused.err, Refusal(folder.Path("\xE6\xEE?.txt")));
 }
 
 }  // namespace

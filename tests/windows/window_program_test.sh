@@ -25,8 +25,9 @@ app=
 trap '[ -n "$app" ] && kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL (Win32 window program): $*" >&2; exit 1; }
 
-# A folder with a Cyrillic name: the settings file holds it in Windows-1251.
-folder="$work/Данные"
+# A folder with Cyrillic capitals before Ё, Ї and №: the settings file holds
+# it in Windows-1251, the program as UTF-8.
+folder="$work/Данные ПОЛЁТЫ КИЇВ №1"
 mkdir "$folder"
 cp "$program" "$folder/tavrinok.exe"
 sed 's/12\.123/12,123/; s/25\.123/25,123/' "$fixtures/table.txt" >"$folder/table.txt"

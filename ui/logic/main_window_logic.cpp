@@ -1,14 +1,35 @@
 #include "ui/logic/main_window_logic.h"
 
+#include <stdexcept>
+
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
+#include "ui/logic/settings_errors.h"
 #include "ui/logic/window_rules.h"
 
 namespace tavrinok::ui {
 
+const char* const kNoSourceText = "Не указан исходный файл.";
+
+namespace {
+
+// A settings file error as the general error report shows it: which file,
+// and why.
+template <typename Step>
+auto ReportingSettings(SettingsStep step, const std::string& iniFileName, Step&& run) {
+  try {
+    return run();
+  } catch (const FileError& error) {
+    throw std::runtime_error(SettingsErrorText(error, step, iniFileName));
+  }
+}
+
+}  // namespace
+
 void MainWindowLogic::FormCreate() {
   IniFileName = iniFileRule_(executablePath_);
-  const LoadedSettings settings = LoadSettings(IniFileName);
+  const LoadedSettings settings = ReportingSettings(SettingsStep::kRead, IniFileName,
+                                                    [this] { return LoadSettings(IniFileName); });
   if (settings.source) view_.ShowLoadedPath(PathBox::kSource, *settings.source);
   if (settings.waypoints) view_.ShowLoadedPath(PathBox::kWaypoints, *settings.waypoints);
   if (settings.tracks) view_.ShowLoadedPath(PathBox::kTracks, *settings.tracks);
@@ -20,21 +41,30 @@ void MainWindowLogic::FormCreate() {
 
 void MainWindowLogic::FormDestroy() {
   // The configuration folder may not exist before the first save.
-  CreateIniFolder(IniFileName);
+  ReportingSettings(SettingsStep::kCreateFolder, IniFileName,
+                    [this] { CreateIniFolder(IniFileName); });
   const ConversionPaths paths = Paths();
-  SaveSettings(IniFileName, {paths.source, paths.waypoints, paths.tracks});
+  ReportingSettings(SettingsStep::kWrite, IniFileName, [&] {
+    SaveSettings(IniFileName, {paths.source, paths.waypoints, paths.tracks});
+  });
 }
 
 void MainWindowLogic::Button1Click(MessageBoxes& boxes) {
+  const ConversionPaths paths = Paths();
+  // An empty box names no file at all; "Файл  открыть не удалось!" would
+  // send the user looking for one.
+  if (paths.source.empty()) return boxes.Warning(kNoSourceText);
   NotingBoxes noting(boxes);
-  ConvertTable(Paths(), noting);
+  ConvertTable(paths, noting);
 }
 
 void MainWindowLogic::Button4Click() {
-  if (const auto chosen = view_.ChooseFile(PathBox::kSource, OpenDialog1)) {
-    OpenDialog1 = *chosen;
-    FillOutputNames(*chosen);
-  }
+  if (const auto chosen = view_.ChooseFile(PathBox::kSource, OpenDialog1)) OpenFile(*chosen);
+}
+
+void MainWindowLogic::OpenFile(const std::string& fileName) {
+  OpenDialog1 = fileName;
+  FillOutputNames(fileName);
 }
 
 void MainWindowLogic::Button5Click() {

@@ -16,9 +16,9 @@ enum class PathBox { kSource, kWaypoints, kTracks };
 class MainWindowView {
  public:
   virtual ~MainWindowView() = default;
-  // The path a box holds, as the system's bytes.
+  // The path a box holds, as the file layer takes it (UTF-8 on Windows).
   virtual std::string PathIn(PathBox box) = 0;
-  // Shows a path given as the system's bytes.
+  // Shows a path given as the file layer takes it.
   virtual void ShowPath(PathBox box, const std::string& bytes) = 0;
   // Shows a path the settings file gave; it stays the box's path, byte for
   // byte, until the box changes.
@@ -29,6 +29,9 @@ class MainWindowView {
   // Moves the window's outer top left corner.
   virtual void MoveTo(int left, int top) = 0;
 };
+
+// The warning for "Делать" with an empty source box.
+extern const char* const kNoSourceText;
 
 // Where the settings file is, from the executable's path.
 using IniFileRule = std::string (*)(const std::string& executablePath);
@@ -44,6 +47,8 @@ class MainWindowLogic {
   // skipped lines are added to the closing message.
   void Button1Click(MessageBoxes& boxes);
   void Button4Click();
+  // A file chosen as "<<" would: the program's argument ("Open with").
+  void OpenFile(const std::string& fileName);
   void Button5Click();
   void Button6Click();
   // A file dropped on the window, or on the waypoint or track box.

@@ -71,7 +71,7 @@ Position CentredPosition(int desktopWidth, int desktopHeight, int outerWidth, in
 
 // As the converter reports errors: the reason in brackets after the text.
 std::string NotingBoxes::ReasonNote(const FileError& error) {
-  return " (" + cli::ReasonWords(error) + ")";
+  return " (" + cli::FileErrorReason(error) + ")";
 }
 
 void NotingBoxes::Information(const std::string& text) {

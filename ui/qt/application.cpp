@@ -1,6 +1,8 @@
 #include "ui/qt/application.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTranslator>
 #include <cstdio>
@@ -68,7 +70,11 @@ int RunApplication(int argc, char** argv) {
   // own texts and boxes are fixed and do not change with it.
   QTranslator translator;
   InstallSystemTranslations(translator, QLocale::system());
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrinok.png")));
+  QIcon icon;
+  for (const char* name : {":/icons/tavrinok-16.png", ":/tavrinok.png", ":/icons/tavrinok-48.png",
+                           ":/icons/tavrinok-64.png"})
+    icon.addFile(QString::fromLatin1(name));
+  QApplication::setWindowIcon(icon);
   QGuiApplication::setDesktopFileName(QStringLiteral("tavrinok"));
   DecimalSeparatorWatcher decimalSeparator;
 
@@ -76,12 +82,18 @@ int RunApplication(int argc, char** argv) {
   QtMessageService messages(ApplicationTitle(executable));
   QtFileDialogs dialogs;
   QtRegistry registry;
-  QtShell shell;
+  QtShell shell(messages);
   QtWindowFrames frames;
   const Platform platform{messages, dialogs, registry, shell, frames};
 
   auto main = std::make_unique<TfMain>(platform, executable);
   fMain = main.get();
+  // "Open with": the file given is the source table, as if chosen with "<<".
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() > 1) {
+    const QByteArray file = QFile::encodeName(QFileInfo(arguments[1]).absoluteFilePath());
+    Guarded(messages, [&] { main->logic.OpenFile(file.toStdString()); });
+  }
   auto help = std::make_unique<TfHelp>(frames);
   fHelp = help.get();
   main->show();

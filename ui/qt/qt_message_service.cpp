@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QTimer>
 
 namespace tavrinok::ui {
 
@@ -54,6 +55,14 @@ class Box final : public QMessageBox {
   }
 
   void closeEvent(QCloseEvent* event) override { QDialog::closeEvent(event); }
+
+  // A minimised box would leave the main window blocked with nothing to
+  // answer; some window managers offer it anyway, so the box comes back.
+  void changeEvent(QEvent* event) override {
+    QMessageBox::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+      QTimer::singleShot(0, this, [this] { showNormal(); });
+  }
 };
 
 void ShowWithOk(QMessageBox::Icon icon, const QString& title, const std::string& text) {

@@ -29,8 +29,10 @@ TfHelp::TfHelp(WindowFrames& frames, QWidget* parent)
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
   Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Lines wrap, so only a window made smaller than the text needs a scroll
+  // bar; without one the rest of the text could not be reached.
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setPlainText(QString::fromUtf8(kHelpText));
   auto* layout = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 #include "cli/system.h"
 #include "conversion/temp_cleanup.h"
 #include "conversion/text_rules.h"
+#include "conversion/wide_path_win32.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/message_boxes.h"
 #include "ui/win32/uHelp.h"
@@ -19,10 +20,10 @@ namespace tavrinok::ui::win32 {
 namespace {
 
 std::string ExecutablePath() {
-  std::string path(MAX_PATH, '\0');
+  std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) return path.substr(0, length);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) return Narrow(path.substr(0, length));
     path.resize(path.size() * 2);
   }
 }
@@ -30,9 +31,10 @@ std::string ExecutablePath() {
 // The executable's name cut at its first dot, lower case after the first
 // character.
 std::string ApplicationTitle(const std::string& executablePath) {
-  std::string title = TitleStem(executablePath.substr(executablePath.find_last_of("\\/") + 1));
-  if (title.size() > 1) CharLowerBuffA(title.data() + 1, static_cast<DWORD>(title.size() - 1));
-  return title;
+  std::wstring title =
+      Widen(TitleStem(executablePath.substr(executablePath.find_last_of("\\/") + 1)));
+  if (title.size() > 1) CharLowerBuffW(title.data() + 1, static_cast<DWORD>(title.size() - 1));
+  return Narrow(title);
 }
 
 // Enter presses the focused button, as Space does; elsewhere it presses
@@ -40,11 +42,10 @@ std::string ApplicationTitle(const std::string& executablePath) {
 bool PressedFocusedButton(const MSG& message) {
   if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) return false;
   HWND focus = GetFocus();
-  char type[16] = {};
-  if (focus == nullptr || GetClassNameA(focus, type, sizeof type) == 0 ||
-      lstrcmpiA(type, "Button") != 0)
+  wchar_t type[16] = {};
+  if (focus == nullptr || GetClassNameW(focus, type, 16) == 0 || lstrcmpiW(type, L"Button") != 0)
     return false;
-  SendMessageA(focus, BM_CLICK, 0, 0);
+  SendMessageW(focus, BM_CLICK, 0, 0);
   return true;
 }
 
@@ -58,11 +59,11 @@ int Run(HINSTANCE instance) {
   main->Show();
 
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (PressedFocusedButton(message)) continue;
-    if (IsDialogMessageA(main->window, &message)) continue;
+    if (IsDialogMessageW(main->window, &message)) continue;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
 
   // All windows go together, the help window first; the settings are saved

@@ -17,17 +17,17 @@ class Registry final : public ui::Registry {
   std::string HtmlFileOpenCommand() override;
 };
 
-// ShellExecuteA with "open" and SW_SHOW; its answer is ignored.
+// ShellExecuteW with "open" and SW_SHOW; its answer is ignored.
 class Shell final : public ui::Shell {
  public:
   void Start(const std::string& program, const std::string& parameters) override;
 };
 
 // One file dialog; fileName is where it starts, and afterwards the last file
-// the user confirmed.
+// the user confirmed. Paths are UTF-8.
 struct FileDialog {
   bool save;
-  const char* defaultExtension;
+  const wchar_t* defaultExtension;
   std::string initialFolder;
   std::string fileName;
 };

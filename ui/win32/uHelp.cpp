@@ -2,15 +2,15 @@
 
 #include <string>
 
+#include "conversion/wide_path_win32.h"
 #include "ui/logic/window_rules.h"
-#include "ui/win32/ansi_text.h"
 #include "ui/win32/window_parts.h"
 
 namespace tavrinok::ui::win32 {
 
 namespace {
 
-const char* const kClassName = "TfHelp";
+const wchar_t* const kClassName = L"TfHelp";
 
 // The edit box wants its lines ending in CR LF.
 std::string CrLfLines(const std::string& text) {
@@ -25,25 +25,25 @@ std::string CrLfLines(const std::string& text) {
 }  // namespace
 
 TfHelp::TfHelp(HINSTANCE instance, HFONT font) {
-  WNDCLASSEXA type = {};
+  WNDCLASSEXW type = {};
   type.cbSize = sizeof type;
   type.lpfnWndProc = Procedure;
   type.hInstance = instance;
-  type.hIcon = LoadIconA(instance, "MAINICON");
+  type.hIcon = LoadIconW(instance, L"MAINICON");
   type.hCursor = LoadCursor(nullptr, IDC_ARROW);
   type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   type.lpszClassName = kClassName;
-  RegisterClassExA(&type);
+  RegisterClassExW(&type);
   // 499 by 425 outside, frame and title bar included.
-  window = CreateWindowExA(0, kClassName, Cp1251(kHelpCaption).c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
+  window = CreateWindowExW(0, kClassName, Widen(kHelpCaption).c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
                            499, 425, nullptr, nullptr, instance, this);
-  SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   RECT client;
   GetClientRect(window, &client);
-  Memo1 = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", CrLfLines(Cp1251(kHelpText)).c_str(),
+  Memo1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", Widen(CrLfLines(kHelpText)).c_str(),
                           WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 0, 0, client.right,
                           client.bottom, window, nullptr, instance, nullptr);
-  SendMessageA(Memo1, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(Memo1, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
 TfHelp::~TfHelp() {
@@ -65,10 +65,10 @@ void TfHelp::Hide() {
 
 LRESULT CALLBACK TfHelp::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    const auto* creation = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    const auto* creation = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
   }
-  auto* help = reinterpret_cast<TfHelp*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  auto* help = reinterpret_cast<TfHelp*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
     case WM_SIZE:
       if (help != nullptr && help->Memo1 != nullptr)
@@ -85,7 +85,7 @@ LRESULT CALLBACK TfHelp::Procedure(HWND window, UINT message, WPARAM wParam, LPA
       help->Hide();
       return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace tavrinok::ui::win32

@@ -5,17 +5,17 @@
 
 #include "cli/system.h"
 #include "conversion/text_rules.h"
+#include "conversion/wide_path_win32.h"
 #include "settings/settings_file.h"
 #include "ui/logic/window_rules.h"
-#include "ui/win32/ansi_text.h"
 #include "ui/win32/window_parts.h"
 
 namespace tavrinok::ui::win32 {
 
 namespace {
 
-const char* const kClassName = "TfMain";
-const char* const kPanelClassName = "TPanel";
+const wchar_t* const kClassName = L"TfMain";
+const wchar_t* const kPanelClassName = L"TPanel";
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
@@ -24,26 +24,26 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-int TextWidth(const std::string& text, HFONT font) {
+int TextWidth(const std::wstring& text, HFONT font) {
   HDC device = GetDC(nullptr);
   HGDIOBJ old = SelectObject(device, font);
   SIZE extent = {};
-  GetTextExtentPoint32A(device, text.c_str(), static_cast<int>(text.size()), &extent);
+  GetTextExtentPoint32W(device, text.c_str(), static_cast<int>(text.size()), &extent);
   SelectObject(device, old);
   ReleaseDC(nullptr, device);
   return extent.cx;
 }
 
-void Register(HINSTANCE instance, const char* name, WNDPROC procedure) {
-  WNDCLASSEXA type = {};
+void Register(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
+  WNDCLASSEXW type = {};
   type.cbSize = sizeof type;
   type.lpfnWndProc = procedure;
   type.hInstance = instance;
-  type.hIcon = LoadIconA(instance, "MAINICON");
+  type.hIcon = LoadIconW(instance, L"MAINICON");
   type.hCursor = LoadCursor(nullptr, IDC_ARROW);
   type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   type.lpszClassName = name;
-  RegisterClassExA(&type);
+  RegisterClassExW(&type);
 }
 
 }  // namespace
@@ -51,9 +51,9 @@ void Register(HINSTANCE instance, const char* name, WNDPROC procedure) {
 TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBoxes& messages,
                TfHelp& help)
     : logic(*this, executablePath, tavrinok::IniFileName),
-      openDialog_{false, "txt", FolderOf(executablePath), {}},
-      waypointsDialog_{true, "wpt", {}, {}},
-      tracksDialog_{true, "plt", {}, {}},
+      openDialog_{false, L"txt", FolderOf(executablePath), {}},
+      waypointsDialog_{true, L"wpt", {}, {}},
+      tracksDialog_{true, L"plt", {}, {}},
       messages_(messages),
       help_(help),
       font_(WindowFont()),
@@ -64,7 +64,7 @@ TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBox
   // A client area of 523 by 250.
   RECT outer = {0, 0, 523, 250};
   AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-  window = CreateWindowExA(kExStyle, kClassName, Cp1251(kMainCaption).c_str(), kStyle, 0, 0,
+  window = CreateWindowExW(kExStyle, kClassName, Widen(kMainCaption).c_str(), kStyle, 0, 0,
                            outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                            instance, this);
   CreateControls(instance);
@@ -79,33 +79,33 @@ TfMain::~TfMain() {
 }
 
 void TfMain::CreateControls(HINSTANCE instance) {
-  auto control = [&](HWND parent, const char* type, const std::string& text, DWORD style,
+  auto control = [&](HWND parent, const wchar_t* type, const std::wstring& text, DWORD style,
                      DWORD exStyle, RECT place, HFONT font) {
     HWND result =
-        CreateWindowExA(exStyle, type, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
+        CreateWindowExW(exStyle, type, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
                         place.top, place.right, place.bottom, parent, nullptr, instance, nullptr);
-    SendMessageA(result, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(result, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return result;
   };
   // Labels take the width of their text, so that no substitute font cuts it.
   auto label = [&](HWND parent, const char* text, RECT place, HFONT font) {
-    const std::string caption = Cp1251(text);
+    const std::wstring caption = Widen(text);
     place.right = std::max<LONG>(place.right, TextWidth(caption, font));
-    return control(parent, "STATIC", caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, place, font);
+    return control(parent, L"STATIC", caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, place, font);
   };
   auto button = [&](const char* text, RECT place, HFONT font) {
-    return control(Panel1, "BUTTON", Cp1251(text), WS_TABSTOP | BS_PUSHBUTTON, 0, place, font);
+    return control(Panel1, L"BUTTON", Widen(text), WS_TABSTOP | BS_PUSHBUTTON, 0, place, font);
   };
   auto edit = [&](RECT place) {
     HWND result =
-        control(Panel1, "EDIT", {}, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, place, font_);
+        control(Panel1, L"EDIT", {}, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, place, font_);
     // Paths have no length limit of their own.
-    SendMessageA(result, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(result, EM_SETLIMITTEXT, 0, 0);
     return result;
   };
 
   Panel1 = control(window, kPanelClassName, {}, 0, WS_EX_CONTROLPARENT, {16, 16, 489, 209}, font_);
-  SetWindowLongPtrA(Panel1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(Panel1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   Label1 = label(Panel1, "Исходный файл (с разделителями-табуляциями)", {48, 16, 246, 13}, font_);
   Button4 = button("<<", {16, 32, 21, 21}, bold_);
   Edit1 = edit({48, 32, 425, 21});
@@ -120,9 +120,9 @@ void TfMain::CreateControls(HINSTANCE instance) {
   Button6 = button(">>", {17, 128, 21, 22}, bold_);
   Label3 = label(window, "Tavrinok 1.1", {16, 232, 73, 13}, bold_);
   Label5 = label(window, "(24/12/2006)", {96, 232, 64, 13}, font_);
-  Label4 =
-      control(window, "STATIC", kWebPageAddress, SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 0,
-              {296, 232, std::max<LONG>(201, TextWidth(kWebPageAddress, link_)), 13}, link_);
+  Label4 = control(
+      window, L"STATIC", Widen(kWebPageAddress), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 0,
+      {296, 232, std::max<LONG>(201, TextWidth(Widen(kWebPageAddress), link_)), 13}, link_);
   lastFocus_ = Button4;
 }
 
@@ -150,7 +150,7 @@ std::string TfMain::PathIn(PathBox box) {
 }
 
 void TfMain::ShowPath(PathBox box, const std::string& bytes) {
-  SetWindowTextA(EditOf(box), bytes.c_str());
+  ShowText(EditOf(box), bytes);
 }
 
 void TfMain::ShowLoadedPath(PathBox box, const std::string& bytes) {
@@ -181,7 +181,7 @@ void TfMain::Button2Click() {
 }
 
 void TfMain::Button3Click() {
-  PostMessageA(window, WM_CLOSE, 0, 0);
+  PostMessageW(window, WM_CLOSE, 0, 0);
 }
 
 void TfMain::Label4Click() {
@@ -209,12 +209,12 @@ void TfMain::OnCommand(HWND control, WORD notification) {
 
 LRESULT CALLBACK TfMain::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    const auto* creation = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    const auto* creation = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
   }
-  auto* main = reinterpret_cast<TfMain*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  auto* main = reinterpret_cast<TfMain*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (main == nullptr || main->window == nullptr)
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
   return main->Handle(message, wParam, lParam);
 }
 
@@ -255,7 +255,7 @@ LRESULT TfMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       PostQuitMessage(0);
       return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK TfMain::PanelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -263,7 +263,7 @@ LRESULT CALLBACK TfMain::PanelProcedure(HWND panel, UINT message, WPARAM wParam,
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
       // The panel's controls belong to the window.
-      return SendMessageA(GetParent(panel), message, wParam, lParam);
+      return SendMessageW(GetParent(panel), message, wParam, lParam);
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC device = BeginPaint(panel, &paint);
@@ -274,7 +274,7 @@ LRESULT CALLBACK TfMain::PanelProcedure(HWND panel, UINT message, WPARAM wParam,
       return 0;
     }
   }
-  return DefWindowProcA(panel, message, wParam, lParam);
+  return DefWindowProcW(panel, message, wParam, lParam);
 }
 
 }  // namespace tavrinok::ui::win32

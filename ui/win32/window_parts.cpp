@@ -1,13 +1,14 @@
 #include "ui/win32/window_parts.h"
 
+#include "conversion/wide_path_win32.h"
 #include "ui/logic/window_rules.h"
 
 namespace tavrinok::ui::win32 {
 
 HFONT WindowFont(bool bold, bool underline) {
-  return CreateFontA(-11, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline, FALSE,
+  return CreateFontW(-11, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline, FALSE,
                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+                     DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
 }
 
 void Centre(HWND window) {
@@ -21,10 +22,14 @@ void Centre(HWND window) {
 }
 
 std::string TextOf(HWND control) {
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(
-      GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
-  return text;
+      GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return Narrow(text);
+}
+
+void ShowText(HWND control, const std::string& text) {
+  SetWindowTextW(control, Widen(text).c_str());
 }
 
 }  // namespace tavrinok::ui::win32

@@ -14,7 +14,9 @@ HFONT WindowFont(bool bold = false, bool underline = false);
 // that bounds every monitor), its frame included.
 void Centre(HWND window);
 
-// A control's text as the system's bytes.
+// A control's text, UTF-8.
 std::string TextOf(HWND control);
+// Shows UTF-8 text in a control.
+void ShowText(HWND control, const std::string& text);
 
 }  // namespace tavrinok::ui::win32

@@ -1,0 +1,71 @@
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+
+#include "cli/console.h"
+#include "conversion/wide_path_win32.h"
+
+namespace tavrinok::cli {
+namespace {
+
+// The console behind `stream`, or nothing when it is redirected.
+HANDLE ConsoleOf(std::FILE* stream) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode;
+  return GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+std::string AnsiCodePage(std::string_view utf8) {
+  const std::wstring wide = Widen(utf8);
+  const int length = static_cast<int>(wide.size());
+  // A letter the code page lacks shows as "?", not as a look-alike that
+  // could name another file.
+  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr,
+                                       0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+}  // namespace
+
+void Print(std::FILE* stream, std::string_view text) {
+  const HANDLE console = ConsoleOf(stream);
+  if (console == nullptr) {
+    const std::string bytes = AnsiCodePage(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    return;
+  }
+  std::fflush(stream);
+  const std::wstring wide = Widen(text);
+  // Old consoles refuse large writes; a pair of surrogates stays together.
+  constexpr std::size_t kPiece = 4096;
+  for (std::size_t at = 0; at < wide.size();) {
+    std::size_t count = std::min(kPiece, wide.size() - at);
+    if (at + count < wide.size() && IS_HIGH_SURROGATE(wide[at + count - 1])) --count;
+    DWORD written = 0;
+    if (!WriteConsoleW(console, wide.data() + at, static_cast<DWORD>(count), &written, nullptr) ||
+        written == 0)
+      return;
+    at += written;
+  }
+}
+
+std::string ReadReply(std::FILE* input) {
+  const HANDLE console = ConsoleOf(input);
+  // Only a console is ever asked; anything else answers no.
+  if (console == nullptr) return {};
+  std::wstring reply;
+  for (wchar_t piece[256];;) {
+    DWORD got = 0;
+    if (!ReadConsoleW(console, piece, 256, &got, nullptr) || got == 0) break;
+    reply.append(piece, got);
+    if (reply.back() == L'\n') break;
+  }
+  while (!reply.empty() && (reply.back() == L'\n' || reply.back() == L'\r')) reply.pop_back();
+  return Narrow(reply);
+}
+
+}  // namespace tavrinok::cli

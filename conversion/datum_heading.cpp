@@ -1,0 +1,80 @@
+#include "conversion/datum_heading.h"
+
+#include <array>
+#include <string>
+
+#include "conversion/table_encoding.h"
+
+namespace tavrinok {
+namespace {
+
+struct DatumName {
+  std::string_view letters;
+  std::string_view number;
+};
+// Folded: upper case Windows-1251, with С and К as the Latin C and K.
+constexpr std::array<DatumName, 4> kNames = {
+    {{"SK", "42"}, {"CK", "42"}, {"PULKOVO", "1942"}, {"\xCF\xD3\xCBK\xCE\xC2\xCE", "1942"}}};
+constexpr char kCyrillicEs = '\xD1';
+constexpr char kCyrillicKa = '\xCA';
+
+bool IsDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Digits, ASCII letters and the Windows-1251 letters (Ё, ё and А to я).
+bool IsWordByte(unsigned char c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 || c == 0xA8 ||
+         c == 0xB8;
+}
+
+char FoldCase(unsigned char c) {
+  if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+  if (c >= 0xE0) c -= 0x20;  // а to я
+  if (c == static_cast<unsigned char>(kCyrillicEs)) return 'C';
+  if (c == static_cast<unsigned char>(kCyrillicKa)) return 'K';
+  return static_cast<char>(c);
+}
+
+// One byte per character: a two-byte UTF-8 sequence of the Cyrillic block
+// becomes its Windows-1251 byte, every other byte stays. Neither reading can
+// turn the other's spelling of a name into something else: the letters of
+// the names are never UTF-8 continuation bytes in Windows-1251.
+std::string Fold(std::string_view cell) {
+  std::string folded;
+  folded.reserve(cell.size());
+  for (std::size_t i = 0; i < cell.size(); ++i) {
+    auto c = static_cast<unsigned char>(cell[i]);
+    const auto next = i + 1 < cell.size() ? static_cast<unsigned char>(cell[i + 1]) : 0;
+    if ((c == 0xD0 || c == 0xD1) && next >= 0x80 && next <= 0xBF) {
+      c = static_cast<unsigned char>(ToWindows1251(((c & 0x1Fu) << 6) | (next & 0x3Fu)));
+      ++i;
+    }
+    folded += FoldCase(c);
+  }
+  return folded;
+}
+
+// `name`'s letters at `at`, then a hyphen, a space or nothing, then `number`, with no
+// word byte just before it and no digit just after it.
+bool NameAt(std::string_view text, std::size_t at, const DatumName& name) {
+  if (at > 0 && IsWordByte(static_cast<unsigned char>(text[at - 1]))) return false;
+  if (text.substr(at, name.letters.size()) != name.letters) return false;
+  std::size_t rest = at + name.letters.size();
+  if (rest < text.size() && (text[rest] == '-' || text[rest] == ' ')) ++rest;
+  if (text.substr(rest, name.number.size()) != name.number) return false;
+  const std::size_t end = rest + name.number.size();
+  return end == text.size() || !IsDigit(static_cast<unsigned char>(text[end]));
+}
+
+}  // namespace
+
+bool NamesPulkovo1942(std::string_view cell) {
+  const std::string text = Fold(cell);
+  for (std::size_t at = 0; at < text.size(); ++at)
+    for (const DatumName& name : kNames)
+      if (NameAt(text, at, name)) return true;
+  return false;
+}
+
+}  // namespace tavrinok

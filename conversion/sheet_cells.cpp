@@ -1,0 +1,85 @@
+#include "conversion/sheet_cells.h"
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+namespace tavrinok {
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string NumberCellText(std::string_view stored, char decimalSeparator) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
+  if (error != std::errc() || end != stored.data() + stored.size() || stored.empty())
+    return std::string(stored);
+  if (value == 0) value = 0;  // no "-0"
+  // Fixed notation is the longest at 1e308 or near the smallest subnormal.
+  char digits[400];
+  const auto written =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+  std::string text(digits, written.ptr);
+  std::replace(text.begin(), text.end(), '.', decimalSeparator);
+  return text;
+}
+
+void CellAsField(std::string& text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  if (text.find('"') == std::string::npos) return;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? "\"\"" : std::string_view(&c, 1);
+  text = quoted + '"';
+}
+
+void DecodeOoxmlEscapes(std::string& text) {
+  if (text.find("_x") == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.compare(i, 2, "_x") == 0 && i + 7 <= text.size() && text[i + 6] == '_') {
+      char32_t code = 0;
+      bool hex = true;
+      for (std::size_t k = i + 2; k < i + 6 && hex; ++k) {
+        const int digit = HexDigit(text[k]);
+        hex = digit >= 0;
+        code = code * 16 + static_cast<char32_t>(digit);
+      }
+      if (hex && !(code >= 0xD800 && code <= 0xDFFF) && code != 0) {
+        AppendUtf8(code, out);
+        i += 7;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
+  text = std::move(out);
+}
+
+}  // namespace tavrinok

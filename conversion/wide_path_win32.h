@@ -1,0 +1,16 @@
+// Paths and texts are UTF-8 inside the program on Windows; the system's W
+// functions take UTF-16. The one place where the two meet.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrinok {
+
+// UTF-8 to UTF-16; an invalid sequence becomes U+FFFD.
+std::wstring Widen(std::string_view utf8);
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Narrow(std::wstring_view wide);
+
+}  // namespace tavrinok

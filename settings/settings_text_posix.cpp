@@ -1,0 +1,13 @@
+#include "settings/settings_text.h"
+
+namespace tavrinok {
+
+std::string SettingsText(std::string_view fileBytes) {
+  return std::string(fileBytes);
+}
+
+std::string SettingsBytes(const std::string& path) {
+  return path;
+}
+
+}  // namespace tavrinok

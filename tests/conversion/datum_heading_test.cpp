@@ -1,0 +1,47 @@
+#include "conversion/datum_heading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavrinok {
+namespace {
+
+struct HeadingCase {
+  std::string cell;
+  bool names;
+};
+
+class NamesPulkovo1942Test : public ::testing::TestWithParam<HeadingCase> {};
+
+TEST_P(NamesPulkovo1942Test, Recognises) {
+  EXPECT_EQ(NamesPulkovo1942(GetParam().cell), GetParam().names) << GetParam().cell;
+}
+
+// Windows-1251 and UTF-8 spellings of the same cells.
+INSTANTIATE_TEST_SUITE_P(
+    Cells, NamesPulkovo1942Test,
+    ::testing::Values(HeadingCase{"\xD1\xCA-42", true},          // СК-42
+                      HeadingCase{"\xD0\xA1\xD0\x9A-42", true},  // СК-42, UTF-8
+                      HeadingCase{"\xF1\xEA"
+                                  "42",
+                                  true},                         // ск42
+                      HeadingCase{"\xD1\x81\xD0\xBA 42", true},  // ск 42, UTF-8
+                      HeadingCase{"sK-42", true}, HeadingCase{"SK42", true},
+                      HeadingCase{"CK-42", true},                              // Latin C and K
+                      HeadingCase{"\xEF\xF3\xEB\xEA\xEE\xE2\xEE 1942", true},  // пулково 1942
+                      HeadingCase{"\xD0\x9F\xD1\x83\xD0\xBB\xD0\xBA\xD0\xBE\xD0\xB2\xD0\xBE-1942",
+                                  true},  // Пулково-1942, UTF-8
+                      HeadingCase{"PULKOVO1942", true},
+                      HeadingCase{"\xD8\xE8\xF0\xEE\xF2\xE0 (\xD1\xCA-42)",
+                                  true},  // Широта (СК-42)
+                      HeadingCase{"datum: Pulkovo 1942, map 1:100000", true},
+                      HeadingCase{"\xD1\xCA-95", false},      // СК-95, another datum
+                      HeadingCase{"\xCC\xD1\xCA-42", false},  // МСК-42, a local system
+                      HeadingCase{"DESK42", false}, HeadingCase{"SK-420", false},
+                      HeadingCase{"SK--42", false}, HeadingCase{"SK-63", false},
+                      HeadingCase{"Pulkovo 1995", false}, HeadingCase{"WGS 84", false},
+                      HeadingCase{"", false}, HeadingCase{"\xD1", false}));
+
+}  // namespace
+}  // namespace tavrinok

@@ -1,0 +1,243 @@
+// The spreadsheet readers on small files made in memory: how cells become
+// fields in each format, and a distinct reason for each kind of bad file.
+#include "conversion/sheet_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/sheet_cells.h"
+#include "sheet_files.h"
+
+namespace tavrinok {
+namespace {
+
+using testing_support::MakeOds;
+using testing_support::MakeXlsx;
+using testing_support::MakeZip;
+using testing_support::ReadSheet;
+using Rows = std::vector<std::string>;
+
+std::string Error(SheetProblem problem) {
+  return "error " + std::to_string(static_cast<int>(problem));
+}
+
+TEST(NumberCellText, ShortestDecimalThatReadsBack) {
+  const struct {
+    const char* stored;
+    char separator;
+    const char* text;
+  } cases[] = {
+      {"12.123", '.', "12.123"},
+      {"12.123", ',', "12,123"},
+      {"53", '.', "53"},
+      {"1E6", '.', "1000000"},  // whole numbers never get an exponent
+      {"-33.0", '.', "-33"},
+      {"-0", '.', "0"},
+      {"0.1000000000000000055511151231257827", '.', "0.1"},
+      {"1.0000000000000002", ',', "1,0000000000000002"},
+      {"1.5E-7", '.', "0.00000015"},
+      {"n/a", ',', "n/a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumberCellText(c.stored, c.separator), c.text) << c.stored;
+}
+
+struct CellCase {
+  const char* what;
+  std::string file;
+  Rows rows;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class SheetCells : public testing::TestWithParam<CellCase> {};
+
+TEST_P(SheetCells, BecomeFields) {
+  EXPECT_EQ(ReadSheet(GetParam().file, ','), GetParam().rows);
+}
+
+std::string OdsRow(const std::string& cells, const std::string& attributes = "") {
+  return "<table:table-row" + attributes + ">" + cells + "</table:table-row>";
+}
+
+std::string OdsFloat(const char* value, const char* shown) {
+  return std::string("<table:table-cell office:value-type=\"float\" office:value=\"") + value +
+         "\"><text:p>" + shown + "</text:p></table:table-cell>";
+}
+
+std::string OdsText(const std::string& paragraphs, const std::string& attributes = "") {
+  return "<table:table-cell office:value-type=\"string\"" + attributes + ">" + paragraphs +
+         "</table:table-cell>";
+}
+
+const CellCase kCellCases[] = {
+    {"ods number from its stored value, text as shown",
+     MakeOds(OdsRow(OdsFloat("12.5", "12.50") + OdsText("<text:p>a&amp;b</text:p>"))),
+     {"1\t12,5\ta&b"}},
+    {"ods repeated and empty cells, covered cells, empty rows kept in the numbering",
+     MakeOds(OdsRow(OdsText("<text:p>x</text:p>", " table:number-columns-repeated=\"2\"") +
+                    "<table:table-cell/><table:covered-table-cell><text:p>c</text:p>"
+                    "</table:covered-table-cell>") +
+             OdsRow("<table:table-cell table:number-columns-repeated=\"1024\"/>",
+                    " table:number-rows-repeated=\"3\"") +
+             OdsRow(OdsText("<text:p>y</text:p>")) +
+             OdsRow("<table:table-cell table:number-columns-repeated=\"1024\"/>",
+                    " table:number-rows-repeated=\"1048570\"")),
+     {"1\tx\tx\t\tc", "5\ty"}},
+    {"ods repeated rows with text",
+     MakeOds(OdsRow(OdsText("<text:p>r</text:p>"), " table:number-rows-repeated=\"2\"") +
+             OdsRow(OdsText("<text:p>s</text:p>"))),
+     {"1\tr", "2\tr", "3\ts"}},
+    {"ods spaces, tabs, line breaks, paragraphs; notes left out",
+     MakeOds(OdsRow(OdsText("<office:annotation><text:p>note</text:p></office:annotation>"
+                            "<text:p>  a  <text:s text:c=\"2\"/>b<text:tab/>c</text:p>"
+                            "<text:p>d<text:line-break/><text:span>e</text:span></text:p>"))),
+     {"1\ta   b\tc d e"}},
+    {"ods quotes as a text export writes them",
+     MakeOds(OdsRow(OdsText("<text:p>\"Родник\"</text:p>") + OdsText("<text:p>1\"</text:p>"))),
+     {"1\t\"\"\"Родник\"\"\"\t\"1\"\"\""}},
+    {"ods cells beyond the eighth are not kept",
+     MakeOds(OdsRow(OdsText("<text:p>a</text:p>", " table:number-columns-repeated=\"7\"") +
+                    OdsText("<text:p>h</text:p>") + OdsText("<text:p>i</text:p>"))),
+     {"1\ta\ta\ta\ta\ta\ta\ta\th"}},
+    {"xlsx cell types and gaps between references",
+     MakeXlsx("<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"C2\"><v>1.25</v></c>"
+              "<c r=\"D2\" t=\"b\"><v>1</v></c><c r=\"E2\" t=\"str\"><f>A1</f><v>f_x0033_</v></c>"
+              "<c r=\"F2\" t=\"e\"><v>#DIV/0!</v></c>"
+              "<c r=\"G2\" t=\"inlineStr\"><is><r><t>in</t></r><r><t xml:space=\"preserve\"> "
+              "line</t></r><rPh><t>ふ</t></rPh></is></c></row>"
+              "<row><c><v>7</v></c><c t=\"s\"><v>0</v></c></row>",
+              {"zero", "one&lt;"}),
+     {"2\tone<\t\t1,25\t1\tf3\t#DIV/0!\tin line", "3\t7\tzero"}},
+    {"xlsx empty rows and cells give nothing",
+     MakeXlsx(
+         "<row r=\"1\"><c r=\"A1\" s=\"1\"/></row><row r=\"4\"><c r=\"B4\"><v>2</v></c></row>"),
+     {"4\t\t2"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, SheetCells, testing::ValuesIn(kCellCases));
+
+struct BadCase {
+  const char* what;
+  std::string file;
+  SheetProblem problem;
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class BadSheet : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadSheet, HasItsOwnReason) {
+  EXPECT_EQ(ReadSheet(GetParam().file), Rows{Error(GetParam().problem)});
+}
+
+std::string Truncated(std::string file, std::size_t keep) {
+  file.resize(keep);
+  return file;
+}
+
+std::string WithByteChanged(std::string file, std::string_view near) {
+  file[file.find(near)] ^= 0x20;
+  return file;
+}
+
+std::string Nested(int depth) {
+  std::string xml;
+  for (int i = 0; i < depth; ++i) xml += "<text:span>";
+  for (int i = 0; i < depth; ++i) xml += "</text:span>";
+  return xml;
+}
+
+const std::string kOdsType = "application/vnd.oasis.opendocument.spreadsheet";
+const std::string kCompound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+std::string EncryptedPackage() {
+  std::string name;
+  for (const char c : std::string_view("EncryptedPackage")) name += {c, '\0'};
+  return kCompound + std::string(600, '\0') + name + std::string(100, '\0');
+}
+
+const BadCase kBadCases[] = {
+    {"zip-encrypted entry",
+     MakeZip({{"mimetype", kOdsType, false}, {"content.xml", "<a/>", true, 1}}),
+     SheetProblem::kPasswordProtected},
+    {"ods saved with a password",
+     MakeZip({{"mimetype", kOdsType, false},
+              {"META-INF/manifest.xml",
+               "<manifest><file-entry full-path=\"content.xml\"><encryption-data/></file-entry>"
+               "</manifest>"},
+              {"content.xml", std::string(64, 'x')}}),
+     SheetProblem::kPasswordProtected},
+    {"xlsx saved with a password", EncryptedPackage(), SheetProblem::kPasswordProtected},
+    {"Excel 97-2003 workbook", kCompound + std::string(2048, '\0'), SheetProblem::kOldBinaryFormat},
+    {"zip of something else", MakeZip({{"readme.txt", "hello"}}), SheetProblem::kNotSpreadsheet},
+    {"empty zip", MakeZip({}), SheetProblem::kNotSpreadsheet},
+    {"truncated", Truncated(MakeOds(OdsRow(OdsText("<text:p>a</text:p>"))), 120),
+     SheetProblem::kDamaged},
+    {"bad CRC", WithByteChanged(MakeZip({{"mimetype", kOdsType, false}}), "vnd"),
+     SheetProblem::kDamaged},
+    {"unclosed element", MakeOds("<table:table-row>"), SheetProblem::kDamaged},
+    {"unknown entity", MakeOds(OdsRow(OdsText("<text:p>&lol;</text:p>"))), SheetProblem::kDamaged},
+    {"bzip2 entry", MakeZip({{"mimetype", kOdsType, true, 0, 12}}),
+     SheetProblem::kUnsupportedCompression},
+    {"entity bomb",
+     MakeZip({{"mimetype", kOdsType, false},
+              {"content.xml",
+               "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+               "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><d>&b;</d>"}}),
+     SheetProblem::kEntityDeclarations},
+    {"nesting too deep", MakeOds(OdsRow(OdsText("<text:p>" + Nested(300) + "</text:p>"))),
+     SheetProblem::kXmlTooComplex},
+    {"ods with a million columns",
+     MakeOds(OdsRow(OdsText("<text:p>a</text:p>", " table:number-columns-repeated=\"1000000\""))),
+     SheetProblem::kTooManyColumns},
+    {"xlsx with a million columns", MakeXlsx("<row r=\"1\"><c r=\"BDWGN1\"><v>1</v></c></row>"),
+     SheetProblem::kTooManyColumns},
+    {"ods with too many rows",
+     MakeOds(OdsRow(OdsText("<text:p>a</text:p>"), " table:number-rows-repeated=\"2000000\"")),
+     SheetProblem::kTooManyRows},
+    {"shared string out of range", MakeXlsx("<row><c t=\"s\"><v>3</v></c></row>"),
+     SheetProblem::kDamaged},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, BadSheet, testing::ValuesIn(kBadCases));
+
+// The archive with content.xml's size given as `size` in both of its headers.
+std::string WithSizeClaimed(std::string zip, std::uint32_t size) {
+  const std::string name = "content.xml";
+  for (const auto& [nameAt, sizeAt] : {std::pair{30, 22}, std::pair{46, 24}}) {
+    for (std::size_t at = zip.find(name); at != std::string::npos; at = zip.find(name, at + 1)) {
+      const std::size_t header = at - nameAt;
+      if (at < static_cast<std::size_t>(nameAt) || zip.compare(header, 2, "PK") != 0 ||
+          zip[header + 2] != (nameAt == 30 ? 3 : 1))
+        continue;
+      for (int i = 0; i < 4; ++i) zip[header + sizeAt + i] = static_cast<char>(size >> (8 * i));
+    }
+  }
+  return zip;
+}
+
+// Built here rather than in the table: 64 MiB packed a thousand to one.
+TEST(BadSheet, ZipBombIsRefusedBeforeInflating) {
+  const std::string bomb =
+      MakeZip({{"mimetype", kOdsType, false}, {"content.xml", std::string(64u << 20, ' ')}});
+  EXPECT_EQ(ReadSheet(bomb), Rows{Error(SheetProblem::kZipBomb)});
+  // A bomb whose directory lies about its size stops where the size says.
+  EXPECT_EQ(ReadSheet(WithSizeClaimed(bomb, 1000)), Rows{Error(SheetProblem::kDamaged)});
+}
+
+TEST(SheetSource, RecognisedByContentNotName) {
+  EXPECT_EQ(KindOfSource(MakeOds("")), SourceKind::kSpreadsheet);
+  EXPECT_EQ(KindOfSource(MakeZip({})), SourceKind::kSpreadsheet);
+  EXPECT_EQ(KindOfSource(kCompound), SourceKind::kSpreadsheet);
+  EXPECT_EQ(KindOfSource("WPT1\t53\t12.1\t50\t25.1\r\n"), SourceKind::kText);
+  EXPECT_EQ(KindOfSource("PK"), SourceKind::kText);
+}
+
+}  // namespace
+}  // namespace tavrinok

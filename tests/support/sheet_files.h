@@ -1,0 +1,48 @@
+// Spreadsheet files made in memory for the tests: zip archives with chosen
+// entries, minimal .ods and .xlsx packages around a sheet's XML, and a
+// random-access source over bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "conversion/file_layer.h"
+#include "conversion/sheet_reader.h"
+
+namespace tavrinok::testing_support {
+
+class MemoryFile final : public RandomAccessSource {
+ public:
+  explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t Size() override { return bytes_.size(); }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+
+ private:
+  std::string bytes_;
+};
+
+struct ZipItem {
+  std::string name;
+  std::string data;
+  bool deflate = true;
+  std::uint16_t flags = 0;   // bit 0: encrypted
+  std::uint16_t method = 0;  // the method written; 0 for the one used
+};
+
+// A zip archive of the items, in order.
+std::string MakeZip(const std::vector<ZipItem>& items);
+
+// An .ods whose content.xml has one table with these rows (the XML of its
+// <table:table-row> elements), and an .xlsx with one sheet whose
+// <sheetData> holds `rows` and whose shared strings are `shared`.
+std::string MakeOds(std::string_view rows);
+std::string MakeXlsx(std::string_view rows, const std::vector<std::string>& shared = {});
+
+// Every row the reader gives, each as its line number and cells joined by
+// TABs; or "error N" with the SheetProblem's number.
+std::vector<std::string> ReadSheet(const std::string& file, char decimalSeparator = '.');
+
+}  // namespace tavrinok::testing_support
