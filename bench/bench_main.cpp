@@ -89,6 +89,7 @@ struct Result {
   TableText text = TableText::kWindows1251;
   TableSize table;
   ChildRun convert;
+  ChildRun unsynced;             // the same with fsync a no-op: the rest is the sync's cost
   std::uint64_t outputHash = 0;  // of the waypoint and the track file
   ChildRun floor;
   std::optional<ChildRun> gpsbabel;
@@ -102,10 +103,13 @@ struct Result {
   }
 };
 
-ChildRun Convert(const TempFolder& folder, int runs) {
-  return Best({TAVRINOK_CONVERT, "--yes", "--decimal-separator", ".", folder / "table.txt",
-               folder / "points.wpt", folder / "points.plt"},
-              runs);
+ChildRun Convert(const TempFolder& folder, int runs, bool synced = true) {
+  std::vector<std::string> command = {TAVRINOK_CONVERT,      "--yes",
+                                      "--decimal-separator", ".",
+                                      folder / "table.txt",  folder / "points.wpt",
+                                      folder / "points.plt"};
+  if (!synced) command.insert(command.begin(), {"env", "LD_PRELOAD=" TAVRINOK_NO_SYNC});
+  return Best(command, runs);
 }
 
 Result Measure(std::uint64_t lines, TableText text, bool withGpsbabel) {
@@ -116,6 +120,7 @@ Result Measure(std::uint64_t lines, TableText text, bool withGpsbabel) {
   // The floor runs first and so also brings the table into the page cache.
   result.floor = Best({TAVRINOK_READ_FLOOR, folder / "table.txt"}, kRuns);
   result.convert = Convert(folder, kRuns);
+  result.unsynced = Convert(folder, kRuns, false);
   result.outputHash = FileHash(folder / "points.wpt") ^ FileHash(folder / "points.plt");
   if (withGpsbabel) {
     WriteUnicsvTable(folder / "table.tsv", lines);
@@ -137,6 +142,7 @@ Result MeasureHuge() {
   result.table = WriteSourceTable(folder / "table.txt", 0, kHugeBytes);
   result.floor = Best({TAVRINOK_READ_FLOOR, folder / "table.txt"}, 1);
   result.convert = Convert(folder, 1);
+  result.unsynced = Convert(folder, 1, false);
   return result;
 }
 
@@ -146,14 +152,16 @@ const char* TextName(TableText text) {
 
 void PrintTable(const std::vector<Result>& results) {
   std::printf(
-      "| Table | Lines | Source MB | Time, s | Lines/s | MB/s | Peak memory, MiB | Two reads, s | "
-      "× two reads | gpsbabel, s | × faster | gpsbabel memory, MiB | × less memory |\n"
-      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "| Table | Lines | Source MB | Time, s | Unsynced, s | Lines/s | MB/s | Peak memory, MiB | "
+      "Two reads, s | × two reads | gpsbabel, s | × faster | gpsbabel memory, MiB | "
+      "× less memory |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Result& r : results) {
-    std::printf("| %s | %llu | %.1f | %.3f | %.0f | %.0f | %.1f | %.3f | %.1f |", TextName(r.text),
-                static_cast<unsigned long long>(r.table.lines), r.table.bytes / 1e6,
-                r.convert.seconds, r.table.lines / r.convert.seconds, r.MegabytesPerSecond(),
-                r.PeakMiB(), r.floor.seconds, r.TimesTheFloor());
+    std::printf("| %s | %llu | %.1f | %.3f | %.3f | %.0f | %.0f | %.1f | %.3f | %.1f |",
+                TextName(r.text), static_cast<unsigned long long>(r.table.lines),
+                r.table.bytes / 1e6, r.convert.seconds, r.unsynced.seconds,
+                r.table.lines / r.convert.seconds, r.MegabytesPerSecond(), r.PeakMiB(),
+                r.floor.seconds, r.TimesTheFloor());
     if (r.gpsbabel)
       std::printf(" %.2f | %.0f | %.1f | %.0f |\n", r.gpsbabel->seconds, r.TimesFaster(),
                   r.gpsbabel->peakKiB / 1024.0, r.TimesLessMemory());

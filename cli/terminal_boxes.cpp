@@ -34,8 +34,7 @@ std::string TerminalBoxes::ReasonNote(const FileError& error) {
 }
 
 void TerminalBoxes::Kept(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths)
-    Print(stderr, "Файл " + path + " оставлен как был.\n");
+  for (const std::string& path : paths) Print(stderr, "Файл " + path + " оставлен как был.\n");
 }
 
 Answer TerminalBoxes::Confirmation(const std::string& text) {

@@ -141,15 +141,15 @@ std::string Filled(std::string text, const std::string& ini, const std::string& 
 
 const ReportCase kReportCases[] = {
     {"ConfigFolderReadOnly", [](const SharedFolder& f) { f.MakeFolder("config", 0555); }, true,
-     "File access denied.\nФайл настроек %1 не записан: папка %2 не создаётся (нет доступа или "
-     "это не обычный файл)."},
+     "File access denied.\nФайл настроек %1 не записан: папка %2 не создаётся (нет прав "
+     "доступа)."},
     {"SettingsFolderReadOnly",
      [](const SharedFolder& f) {
        f.MakeFolder("config");
        f.MakeFolder("config/tavrinok", 0555);
      },
      true,
-     "File access denied.\nФайл настроек %1 не записан: нет доступа или это не обычный файл."},
+     "File access denied.\nФайл настроек %1 не записан: нет прав доступа."},
     {"SettingsFileUnreadable",
      [](const SharedFolder& f) {
        f.MakeFolder("config");
@@ -157,7 +157,7 @@ const ReportCase kReportCases[] = {
        f.Write("config/tavrinok/tavrinok.ini", kOlder, 0200);
      },
      false,
-     "File access denied.\nФайл настроек %1 не прочитан: нет доступа или это не обычный файл."},
+     "File access denied.\nФайл настроек %1 не прочитан: нет прав доступа."},
 };
 
 class SettingsReportTest : public testing::TestWithParam<ReportCase> {};
