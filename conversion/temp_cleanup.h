@@ -18,8 +18,8 @@ void TakeEndingSignals();
 void RegisterTempFile(const std::string& path);
 void UnregisterTempFile(const std::string& path);
 
-// Renames a registered temporary file over `target` and unregisters it as one
-// step for the cleanup: it sees the file before the rename (and removes it)
+// On Windows: renames a registered temporary file over `target` and
+// unregisters it as one step for the cleanup: it sees the file before the rename (and removes it)
 // or not at all, never a target it would then leave half replaced. False,
 // with the system's error, when the rename fails.
 bool RenameIntoPlace(const std::string& temp, const std::string& target);

@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -76,13 +75,6 @@ void temp_cleanup::InstallEndingHandlersOnce() {
 
 void temp_cleanup::RemoveFileNow(const char* path) {
   unlink(path);
-}
-
-bool RenameIntoPlace(const std::string& temp, const std::string& target) {
-  const EndingDeferred deferred;
-  if (std::rename(temp.c_str(), target.c_str()) != 0) return false;
-  UnregisterTempFile(temp);
-  return true;
 }
 
 EndingDeferred::EndingDeferred() {
