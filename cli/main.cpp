@@ -12,7 +12,6 @@
 #include "cli/terminal_boxes.h"
 #include "conversion/file_layer.h"
 #include "conversion/temp_cleanup.h"
-#include "conversion/text_rules.h"
 #ifdef _WIN32
 #include "conversion/wide_path_win32.h"
 #endif
@@ -39,12 +38,13 @@ bool StandardOutputIsAnOutput(const tavrinok::ConversionPaths& paths) {
 
 int Convert(const tavrinok::cli::ConvertRequest& request) {
   using namespace tavrinok;
-  SetDecimalSeparator(request.decimalSeparator ? *request.decimalSeparator
-                                               : cli::LocaleDecimalSeparator());
+  ConversionOptions options = request.options;
+  options.decimalSeparator =
+      request.decimalSeparator ? *request.decimalSeparator : cli::LocaleDecimalSeparator();
   std::FILE* information = StandardOutputIsAnOutput(request.paths) ? stderr : stdout;
   cli::TerminalBoxes boxes(request.answer, stdin, cli::StandardInputIsTerminal(), information);
   try {
-    ConvertTable(request.paths, boxes, request.options);
+    ConvertTable(request.paths, boxes, options);
   } catch (const FileError& error) {
     cli::Print(stderr, cli::DescribeFileError(error) + "\n");
     return kFileError;

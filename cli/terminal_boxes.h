@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "cli/command_line.h"
-#include "conversion/convert_table.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok::cli {
 

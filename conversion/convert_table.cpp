@@ -7,36 +7,31 @@
 #include <utility>
 
 #include "conversion/file_layer.h"
-#include "conversion/line_reader.h"
-#include "conversion/table_encoding.h"
+#include "conversion/gpx_format.h"
+#include "conversion/kml_format.h"
+#include "conversion/ozi_format.h"
+#include "conversion/row_source.h"
+#include "conversion/xml_text.h"
 
 namespace tavrinok {
-
-const char* const kReadyText = "Данные для загрузки в OziExplorer готовы!";
-
-std::string CannotOpenText(const std::string& path) {
-  return "Файл " + path + " открыть не удалось!";
-}
-std::string AlreadyExistsText(const std::string& path) {
-  return "Файл " + path + " уже существует! Продолжить?";
-}
-std::string NoPointsText(const std::string& path) {
-  return "В файле " + path + " не найдено ни одной точки!";
-}
-
-std::string SkippedLinesNote(const RunSummary& summary) {
-  constexpr std::size_t kListedInBox = 10;
-  if (summary.skippedLines == 0) return {};
-  std::string note = "Пропущены строки: ";
-  const std::size_t listed = std::min(summary.firstSkipped.size(), kListedInBox);
-  for (std::size_t i = 0; i < listed; ++i)
-    note += (i > 0 ? ", " : "") + std::to_string(summary.firstSkipped[i].lineNumber);
-  const auto more = summary.skippedLines - static_cast<std::int64_t>(listed);
-  if (more > 0) note += " и ещё " + std::to_string(more);
-  return note + " — числа в них не читаются.";
-}
-
 namespace {
+
+enum class OutputFormat { kOzi, kGpx, kKml };
+
+bool EndsWithAnyCase(std::string_view path, std::string_view ending) {
+  if (path.size() < ending.size()) return false;
+  return std::equal(ending.begin(), ending.end(), path.end() - ending.size(), [](char e, char c) {
+    return e == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  });
+}
+
+// An output's format follows its name; every other name keeps the
+// OziExplorer files.
+OutputFormat FormatOf(std::string_view path) {
+  if (EndsWithAnyCase(path, ".gpx")) return OutputFormat::kGpx;
+  if (EndsWithAnyCase(path, ".kml")) return OutputFormat::kKml;
+  return OutputFormat::kOzi;
+}
 
 struct Counts {
   std::int64_t waypoints = 0;
@@ -53,8 +48,9 @@ struct Survey {
   RunSummary summary;  // whole only when no line converts
 };
 
-// A spreadsheet's heading row: no digit in any coordinate cell.
-bool IsHeading(const SourceRecord& record) {
+// A spreadsheet's heading row is the first complete row, when it has no
+// digit in any coordinate cell.
+bool HasNoDigits(const SourceRecord& record) {
   for (const Field cell : {kLatDegrees, kLatMinutes, kLonDegrees, kLonMinutes})
     if (std::any_of(record[cell].begin(), record[cell].end(),
                     [](char c) { return c >= '0' && c <= '9'; }))
@@ -62,104 +58,151 @@ bool IsHeading(const SourceRecord& record) {
   return true;
 }
 
-// Notes the complete lines that convert to nothing, but for a heading.
+// Notes the complete rows that give no point, but for the heading.
 class SkipCounter {
  public:
-  void Rejected(std::int64_t lineNumber, const SourceRecord& record,
-                const ConvertedRecord& converted, RunSummary& summary) {
-    if (IsFirstComplete(lineNumber) && IsHeading(record)) return;
-    ++summary.skippedLines;
-    if (summary.firstSkipped.size() == kListedSkippedLines) return;
-    const std::string_view cell = record[converted.rejectedCell];
-    summary.firstSkipped.push_back({lineNumber, converted.rejectedCell, converted.why,
-                                    std::string(cell.substr(0, kShownCellBytes))});
-  }
   void Complete(std::int64_t lineNumber) {
     if (firstComplete_ == 0) firstComplete_ = lineNumber;
   }
+  bool IsHeading(const Row& row) const {
+    return row.lineNumber == firstComplete_ && HasNoDigits(row.cells);
+  }
+  void Rejected(const Row& row, const RowRejection& rejection, RunSummary& summary) {
+    std::string text;
+    if (row.encoding == TextEncoding::kWindows1251)
+      text = row.cells[rejection.cell];
+    else
+      AppendNarrowed(text, row.cells[rejection.cell]);
+    text.resize(std::min(text.size(), kShownCellBytes));
+    Note({row.lineNumber, rejection.cell, rejection.why, std::move(text)}, summary);
+  }
+  void OffTheGlobe(const Point& point, const RowRejection& refusal, RunSummary& summary) {
+    const Coordinate& c = refusal.cell == kLatDegrees ? point.latitude : point.longitude;
+    Note({point.lineNumber, refusal.cell, refusal.why, CoordinateText(c)}, summary);
+  }
 
  private:
-  bool IsFirstComplete(std::int64_t lineNumber) const { return lineNumber == firstComplete_; }
+  static void Note(SkippedLine line, RunSummary& summary) {
+    ++summary.skippedLines;
+    if (summary.firstSkipped.size() < kListedSkippedLines)
+      summary.firstSkipped.push_back(std::move(line));
+  }
+
   std::int64_t firstComplete_ = 0;
 };
 
-Survey SurveyTable(ByteSource& raw, TableEncoding encoding) {
-  Survey survey;
-  DecodingSource source(raw, encoding);
-  LineReader reader(source);
-  std::string_view line;
-  ConvertedRecord converted;
-  SkipCounter skips;
-  for (std::int64_t lineNumber = 1; reader.ReadLine(line); ++lineNumber) {
-    const SourceRecord record = SplitLine(line);
-    if (!IsComplete(record)) continue;
-    skips.Complete(lineNumber);
-    const PointKind kind = Classify(record);
-    survey.complete.waypoints += kind.waypoint;
-    survey.complete.tracks += kind.track;
-    // Numbers are read only until each kind has shown one line that
-    // converts; the writing pass reads them all anyway.
-    if (!(kind.waypoint && !survey.anyWaypoint) && !(kind.track && !survey.anyTrack)) continue;
-    ConvertRecord(record, 0, {}, converted);
-    if (converted.rejected) {
-      skips.Rejected(lineNumber, record, converted, survey.summary);
-    } else {
-      survey.anyWaypoint |= kind.waypoint;
-      survey.anyTrack |= kind.track;
+// Reads the rows of one pass into points. A complete row gives a point, or
+// is the table's heading, or is rejected (noted in `summary`).
+class PointPass {
+ public:
+  PointPass(ByteSource& source, const SourceFormat& format, const ReaderOptions& options)
+      : rows_(OpenRows(source, format, options)) {}
+
+  // The next complete row; nullptr at the end.
+  const Row* NextComplete() {
+    while (const Row* row = rows_->Next()) {
+      if (!IsComplete(row->cells)) continue;
+      skips_.Complete(row->lineNumber);
+      return row;
     }
+    return nullptr;
   }
-  return survey;
-}
+
+  // The row's point, or nullptr when the row gives none.
+  const Point* Read(const Row& row, PointKind kind, RunSummary& summary) {
+    const std::optional<RowRejection> rejection = reader_.Read(row, kind, point_);
+    if (!rejection) return &point_;
+    if (!skips_.IsHeading(row)) skips_.Rejected(row, *rejection, summary);
+    return nullptr;
+  }
+  void OffTheGlobe(const Point& point, const RowRejection& refusal, RunSummary& summary) {
+    skips_.OffTheGlobe(point, refusal, summary);
+  }
+
+ private:
+  std::unique_ptr<RowSource> rows_;
+  PointReader reader_;
+  Point point_;
+  SkipCounter skips_;
+};
+
+// The run's bytes for an output file.
+class FileSink final : public ByteSink {
+ public:
+  explicit FileSink(OutputFile& file) : file_(file) {}
+  void Write(std::string_view bytes) override { file_.Write(bytes); }
+
+ private:
+  OutputFile& file_;
+};
+
+// Which points a writing pass hands on: both kinds, or, for the GPX or KML
+// file that holds both, the waypoints first and the track in a pass of its
+// own, as these formats keep each together.
+struct Delivery {
+  bool waypoints = true;
+  bool tracks = true;
+  bool noteSkips = true;
+};
 
 class Run {
  public:
-  Run(const ConversionPaths& paths, MessageBoxes& boxes) : paths_(paths), boxes_(boxes) {}
+  Run(const ConversionPaths& paths, RunEvents& events, const ConversionOptions& options)
+      : paths_(paths),
+        events_(events),
+        options_(options),
+        reading_{options.encoding, options.decimalSeparator},
+        waypointFormat_(FormatOf(paths.waypoints)),
+        trackFormat_(FormatOf(paths.tracks)) {}
 
-  void Execute(const ConversionOptions& options) {
-    if (!OpenSource(options)) return;
-    encoding_ = ResolveEncoding(*source_, options.encoding);
+  void Execute() {
+    if (!OpenSource()) return;
+    format_ = ExamineSource(*source_, reading_);
     source_->Rewind();
-    const Survey survey = SurveyTable(*source_, encoding_);
+    const Survey survey = SurveyTable();
     if (!survey.anyWaypoint && !survey.anyTrack) {
       // Nothing would be written: nothing is asked, created or replaced.
-      boxes_.Finished(survey.summary);
-      boxes_.Warning(NoPointsText(paths_.source));
+      events_.NoPoints(paths_.source, survey.summary);
       return;
     }
     const bool needWaypoints = survey.anyWaypoint;
     const bool needTracks = survey.anyTrack;
+    combined_ = needWaypoints && needTracks && OneDocument();
     if (needWaypoints) outputPaths_.push_back(paths_.waypoints);
-    if (needTracks) outputPaths_.push_back(paths_.tracks);
+    if (needTracks && !combined_) outputPaths_.push_back(paths_.tracks);
     if (needWaypoints && !MayReplace(paths_.waypoints)) return;
-    if (needTracks && !MayReplace(paths_.tracks)) return;
-    if (!OpenOutputs(needWaypoints, needTracks, options)) return;
+    if (needTracks && !combined_ && !MayReplace(paths_.tracks)) return;
+    if (!OpenOutputs(needWaypoints, needTracks && !combined_)) return;
+    CreateWriters(survey.complete.tracks);
 
-    if (waypoints_) waypoints_->Write(WaypointHeader());
-    if (tracks_) tracks_->Write(TrackHeader(survey.complete.tracks));
-    source_->Rewind();
     RunSummary summary;
-    const Counts complete = WritePoints(summary);
-    // A table changed under the run would give files that match neither
-    // version of it, or hold no point at all; the old outputs stay.
-    if (complete != survey.complete || (waypoints_ && summary.waypointsWritten == 0) ||
-        (tracks_ && summary.tracksWritten == 0))
+    if (combined_) {
+      WritePass(survey.complete, {true, false, true}, summary);
+      WritePass(survey.complete, {false, true, false}, summary);
+    } else {
+      WritePass(survey.complete, {}, summary);
+    }
+    // A table changed under the run would give files that hold no point.
+    if ((waypointWriter_ && summary.waypointsWritten == 0) ||
+        (TrackWriter() && summary.tracksWritten == 0))
       throw FileError(file_code::kSourceChanged, paths_.source);
+    if (waypointWriter_) waypointWriter_->End();
+    if (trackWriter_) trackWriter_->End();
     if (waypoints_) waypoints_->Finish();
     if (tracks_) tracks_->Finish();
     std::vector<OutputFile*> outputs;
-    for (const auto& output : {waypoints_.get(), tracks_.get()})
+    for (OutputFile* output : {waypoints_.get(), tracks_.get()})
       if (output) outputs.push_back(output);
     const auto askAgain = [this](const std::string& path) { return MayReplace(path); };
     if (!CommitOutputs(outputs, askAgain)) return;
     source_->Close();
 
-    boxes_.Finished(summary);
-    boxes_.Information(kReadyText);
+    events_.Done(summary);
   }
 
  private:
-  bool OpenSource(const ConversionOptions& options) {
-    if (options.sourceIsStandardInput) {
+  bool OpenSource() {
+    if (options_.sourceIsStandardInput) {
       source_.emplace(InputFile::CopyOfStandardInput());
       return true;
     }
@@ -167,23 +210,55 @@ class Run {
       source_.emplace(paths_.source);
       return true;
     } catch (const FileError& error) {
-      CannotOpen(paths_.source, error);
+      events_.CannotOpen(paths_.source, error);
       return false;
     }
   }
 
-  void CannotOpen(const std::string& path, const FileError& error) {
-    boxes_.Warning(CannotOpenText(path) + boxes_.ReasonNote(error));
+  // Why a point cannot go everywhere its marker sends it.
+  std::optional<RowRejection> Refusal(const Point& point) const {
+    const bool xmlWaypoint = point.kind.waypoint && waypointFormat_ != OutputFormat::kOzi;
+    const bool xmlTrack = point.kind.track && trackFormat_ != OutputFormat::kOzi;
+    return xmlWaypoint || xmlTrack ? tavrinok::OffTheGlobe(point) : std::nullopt;
+  }
+  static bool Holds(OutputFormat format, const std::optional<RowRejection>& refusal) {
+    return format == OutputFormat::kOzi || !refusal;
+  }
+
+  Survey SurveyTable() {
+    Survey survey;
+    PointPass pass(*source_, format_, reading_);
+    while (const Row* row = pass.NextComplete()) {
+      const PointKind kind = Classify(row->cells);
+      survey.complete.waypoints += kind.waypoint;
+      survey.complete.tracks += kind.track;
+      // Numbers are read only until each kind has shown a row that gives a
+      // point; the writing pass reads them all anyway.
+      if (!(kind.waypoint && !survey.anyWaypoint) && !(kind.track && !survey.anyTrack)) continue;
+      const Point* point = pass.Read(*row, kind, survey.summary);
+      if (!point) continue;
+      const auto refusal = Refusal(*point);
+      if (refusal) pass.OffTheGlobe(*point, *refusal, survey.summary);
+      survey.anyWaypoint |= kind.waypoint && Holds(waypointFormat_, refusal);
+      survey.anyTrack |= kind.track && Holds(trackFormat_, refusal);
+    }
+    return survey;
+  }
+
+  // Both outputs name one GPX file, or one KML file.
+  bool OneDocument() const {
+    if (waypointFormat_ == OutputFormat::kOzi || waypointFormat_ != trackFormat_) return false;
+    const auto waypoints = IdentifyPath(paths_.waypoints);
+    return waypoints && waypoints == IdentifyPath(paths_.tracks);
   }
 
   bool MayReplace(const std::string& path) {
     // A box closed without an answer is no consent to replace a file.
-    if (!FileExists(path) || boxes_.Confirmation(AlreadyExistsText(path)) == Answer::kYes)
-      return true;
+    if (!FileExists(path) || events_.MayReplace(path) == Answer::kYes) return true;
     std::vector<std::string> kept;
     for (const std::string& output : outputPaths_)
       if (FileExists(output)) kept.push_back(output);
-    boxes_.Kept(kept);
+    events_.Kept(kept);
     return false;
   }
 
@@ -191,28 +266,28 @@ class Run {
     try {
       return std::make_unique<OutputFile>(path);
     } catch (const FileError& error) {
-      CannotOpen(path, error);
+      events_.CannotOpen(path, error);
       return nullptr;
     }
   }
 
-  bool OpenOutputs(bool needWaypoints, bool needTracks, const ConversionOptions& options) {
+  bool OpenOutputs(bool needWaypoints, bool needTracks) {
     // An output that would overwrite the open source or the other output of
     // the run is refused before anything is created.
     const PathIdentity source{source_->identity(), {}};
     const auto isSource = [&](const std::string& path) {
       const auto identity = IdentifyPath(path);
       return (identity && *identity == source) ||
-             (!options.sourceIsStandardInput && NameOneFile(path, paths_.source));
+             (!options_.sourceIsStandardInput && NameOneFile(path, paths_.source));
     };
     const FileError sameFile(file_code::kSameFile);
     if (needWaypoints && isSource(paths_.waypoints)) {
-      CannotOpen(paths_.waypoints, sameFile);
+      events_.CannotOpen(paths_.waypoints, sameFile);
       return false;
     }
     if (needTracks && (isSource(paths_.tracks) ||
                        (needWaypoints && NameOneFile(paths_.tracks, paths_.waypoints)))) {
-      CannotOpen(paths_.tracks, sameFile);
+      events_.CannotOpen(paths_.tracks, sameFile);
       return false;
     }
     if (needWaypoints && !(waypoints_ = Create(paths_.waypoints))) return false;
@@ -220,60 +295,99 @@ class Run {
     return true;
   }
 
-  // The second pass; its count of complete lines is compared with the
-  // first one's.
-  Counts WritePoints(RunSummary& summary) {
-    Counts complete;
-    DecodingSource decoded(*source_, encoding_);
-    LineReader reader(decoded);
-    std::string_view line;
-    ConvertedRecord converted;
-    SkipCounter skips;
-    std::int64_t waypointNumber = 0;
-    for (std::int64_t lineNumber = 1; reader.ReadLine(line); ++lineNumber) {
-      const SourceRecord record = SplitLine(line);
-      if (!IsComplete(record)) continue;
-      skips.Complete(lineNumber);
-      const PointKind kind = Classify(record);
-      complete.waypoints += kind.waypoint;
-      complete.tracks += kind.track;
-      if (kind.waypoint) ++waypointNumber;
-      ConvertRecord(record, waypointNumber,
-                    {kind.waypoint && waypoints_ != nullptr, kind.track && tracks_ != nullptr},
-                    converted);
-      if (converted.rejected) {
-        skips.Rejected(lineNumber, record, converted, summary);
-        continue;
-      }
-      // Lines for an output the run did not open mean the table changed.
-      if (kind.waypoint) Output(waypoints_).Write(converted.waypointLine);
-      if (kind.track) Output(tracks_).Write(converted.trackLine);
-      summary.waypointsWritten += kind.waypoint;
-      summary.tracksWritten += kind.track;
+  std::unique_ptr<PointWriter> MakeWriter(OutputFormat format, ByteSink& sink, bool waypoints,
+                                          std::int64_t trackCount) const {
+    switch (format) {
+      case OutputFormat::kGpx:
+        return std::make_unique<GpxWriter>(sink, TableName(paths_.source));
+      case OutputFormat::kKml:
+        return std::make_unique<KmlWriter>(sink, TableName(paths_.source));
+      default:
+        if (waypoints) return std::make_unique<OziWaypointWriter>(sink);
+        return std::make_unique<OziTrackWriter>(sink, trackCount);
     }
-    return complete;
   }
 
-  OutputFile& Output(const std::unique_ptr<OutputFile>& file) const {
-    if (!file) throw FileError(file_code::kSourceChanged, paths_.source);
-    return *file;
+  void CreateWriters(std::int64_t trackCount) {
+    if (waypoints_) {
+      waypointSink_.emplace(*waypoints_);
+      waypointWriter_ = MakeWriter(waypointFormat_, *waypointSink_, true, trackCount);
+      waypointWriter_->Begin();
+    }
+    if (tracks_) {
+      trackSink_.emplace(*tracks_);
+      trackWriter_ = MakeWriter(trackFormat_, *trackSink_, false, trackCount);
+      trackWriter_->Begin();
+    }
+  }
+
+  PointWriter* TrackWriter() const {
+    return combined_ ? waypointWriter_.get() : trackWriter_.get();
+  }
+
+  // A writing pass; its count of complete lines must be the first pass's.
+  void WritePass(const Counts& surveyed, Delivery delivery, RunSummary& summary) {
+    source_->Rewind();
+    Counts complete;
+    PointPass pass(*source_, format_, reading_);
+    RunSummary unnoted;
+    RunSummary& skips = delivery.noteSkips ? summary : unnoted;
+    std::int64_t waypointNumber = 0;
+    while (const Row* row = pass.NextComplete()) {
+      const PointKind kind = Classify(row->cells);
+      complete.waypoints += kind.waypoint;
+      complete.tracks += kind.track;
+      // Before any cell is read: a rejected row uses up its number.
+      if (kind.waypoint) ++waypointNumber;
+      const Point* point = pass.Read(*row, kind, skips);
+      if (!point) continue;
+      const auto refusal = Refusal(*point);
+      if (refusal) pass.OffTheGlobe(*point, *refusal, skips);
+      // Points for an output the run did not open mean the table changed.
+      if (delivery.waypoints && kind.waypoint && Holds(waypointFormat_, refusal)) {
+        Writer(waypointWriter_.get()).Waypoint(*point, waypointNumber);
+        ++summary.waypointsWritten;
+      }
+      if (delivery.tracks && kind.track && Holds(trackFormat_, refusal)) {
+        Writer(TrackWriter()).TrackPoint(*point);
+        ++summary.tracksWritten;
+      }
+    }
+    // A table changed under the run would give files that match neither
+    // version of it; the old outputs stay.
+    if (complete != surveyed) throw FileError(file_code::kSourceChanged, paths_.source);
+  }
+
+  PointWriter& Writer(PointWriter* writer) const {
+    if (!writer) throw FileError(file_code::kSourceChanged, paths_.source);
+    return *writer;
   }
 
   const ConversionPaths& paths_;
-  MessageBoxes& boxes_;
+  RunEvents& events_;
+  const ConversionOptions& options_;
+  const ReaderOptions reading_;
+  const OutputFormat waypointFormat_;
+  const OutputFormat trackFormat_;
   std::optional<InputFile> source_;
-  TableEncoding encoding_ = TableEncoding::kWindows1251;
+  SourceFormat format_;
+  // One GPX or KML file holds both kinds: the waypoint output, alone.
+  bool combined_ = false;
   std::unique_ptr<OutputFile> waypoints_;
   std::unique_ptr<OutputFile> tracks_;
   std::vector<std::string> outputPaths_;  // the outputs this run writes
+  std::optional<FileSink> waypointSink_;
+  std::optional<FileSink> trackSink_;
+  std::unique_ptr<PointWriter> waypointWriter_;
+  std::unique_ptr<PointWriter> trackWriter_;
 };
 
 }  // namespace
 
-void ConvertTable(const ConversionPaths& paths, MessageBoxes& boxes,
+void ConvertTable(const ConversionPaths& paths, RunEvents& events,
                   const ConversionOptions& options) {
   try {
-    Run(paths, boxes).Execute(options);
+    Run(paths, events, options).Execute();
   } catch (const std::bad_alloc&) {
     // The run's memory and temporary files are gone by now.
     throw FileError(file_code::kOutOfMemory, paths.source);

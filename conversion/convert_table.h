@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "conversion/file_layer.h"
-#include "conversion/ozi_format.h"
+#include "conversion/point.h"
 #include "conversion/source_record.h"
 #include "conversion/table_encoding.h"
 
@@ -19,7 +19,9 @@ struct SkippedLine {
   std::int64_t lineNumber = 0;  // 1-based, as the reader cuts lines
   Field cell = kName;           // the first coordinate cell that does not read
   Rejection why = Rejection::kNone;
-  std::string text;  // that cell as split, at most kShownCellBytes
+  // That cell as split, in Windows-1251, at most kShownCellBytes; for a
+  // point off the globe, its coordinate as the waypoint file shows it.
+  std::string text;
 };
 constexpr std::size_t kShownCellBytes = 40;
 constexpr std::size_t kListedSkippedLines = 20;
@@ -31,21 +33,20 @@ struct RunSummary {
   std::vector<SkippedLine> firstSkipped;  // the first kListedSkippedLines
 };
 
-// The three modal boxes of a run, supplied by the front end.
-class MessageBoxes {
+// What a run tells its front end, and the one thing it asks; the front end
+// words it.
+class RunEvents {
  public:
-  virtual ~MessageBoxes() = default;
-  virtual void Warning(const std::string& text) = 0;
-  virtual Answer Confirmation(const std::string& text) = 0;
-  virtual void Information(const std::string& text) = 0;
-  // What the run wrote and skipped, just before its closing box (the
-  // information, or the warning that no point was found).
-  virtual void Finished(const RunSummary&) {}
-  // Why a file could not be opened or created, appended to its warning:
-  // " (reason)", or nothing.
-  virtual std::string ReasonNote(const FileError&) { return {}; }
-  // After an answer no: the existing outputs, all left as they were.
+  virtual ~RunEvents() = default;
+  // A file could not be opened or created, for the reason `why`; the run ends.
+  virtual void CannotOpen(const std::string& path, const FileError& why) = 0;
+  // Whether an existing output may be replaced; only kYes lets the run go on.
+  virtual Answer MayReplace(const std::string& path) = 0;
+  // After an answer other than kYes: the existing outputs, all left as they were.
   virtual void Kept(const std::vector<std::string>&) {}
+  // No row gave a point: nothing was asked, created or replaced.
+  virtual void NoPoints(const std::string& source, const RunSummary& summary) = 0;
+  virtual void Done(const RunSummary& summary) = 0;
 };
 
 struct ConversionPaths {
@@ -56,23 +57,16 @@ struct ConversionPaths {
 
 struct ConversionOptions {
   TableEncoding encoding = TableEncoding::kAuto;
+  // Of the minutes in a text table: the user's locale's, or as given.
+  char decimalSeparator = '.';
   // The table comes from standard input; `source` is only its name in texts.
   bool sourceIsStandardInput = false;
 };
 
-// Outcomes with a planned answer end in one of the boxes; file errors the run
-// cannot answer (a read or write error, the source changing under the run,
-// memory running out) leave it as FileError, with every output as it was.
-void ConvertTable(const ConversionPaths& paths, MessageBoxes& boxes,
+// Outcomes with a planned answer end in one of the events; file errors the
+// run cannot answer (a read or write error, the source changing under the
+// run, memory running out) leave it as FileError, with every output as it was.
+void ConvertTable(const ConversionPaths& paths, RunEvents& events,
                   const ConversionOptions& options = {});
-
-// The program's texts, UTF-8; PATH bytes are inserted as given.
-std::string CannotOpenText(const std::string& path);
-std::string AlreadyExistsText(const std::string& path);
-std::string NoPointsText(const std::string& path);
-extern const char* const kReadyText;
-// "Пропущены строки: 5, 17, 40 — числа в них не читаются." for a run that
-// skipped lines; empty for one that did not.
-std::string SkippedLinesNote(const RunSummary& summary);
 
 }  // namespace tavrinok

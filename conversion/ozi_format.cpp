@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "conversion/byte_scan.h"
+#include "conversion/table_encoding.h"
 #include "conversion/text_rules.h"
 
 namespace tavrinok {
@@ -13,7 +14,6 @@ namespace {
 constexpr std::size_t kNameLength = 8;
 constexpr char kCommaStandIn = '\xD1';
 constexpr char kQuote = '"';
-constexpr std::int32_t kLargestFraction = 999999;
 constexpr std::size_t kNumberLength = 20;   // an int64 in decimal, with its sign
 constexpr std::size_t kFractionLength = 7;  // "." and six digits
 constexpr std::string_view kUnknownAltitude = "-777";
@@ -28,11 +28,24 @@ char* PutNumber(char* p, std::int64_t value) {
   return std::to_chars(p, p + kNumberLength, value).ptr;
 }
 
-char* PutCoordinate(char* p, std::string_view degrees, std::int32_t fraction) {
-  p = Put(p, degrees);
+char* PutCoordinate(char* p, const Coordinate& c) {
+  std::int32_t fraction = c.fraction;
+  if (!c.degrees.empty()) {
+    p = Put(p, c.degrees);
+  } else {  // known only as a value
+    if (c.negative) *p++ = '-';
+    p = PutNumber(p, c.microdegrees / 1000000);
+    fraction = static_cast<std::int32_t>(c.microdegrees % 1000000);
+  }
   *p++ = '.';
   for (int i = 5; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
   return p + 6;
+}
+
+// The longest a coordinate can print: its degrees text, or a sign and the
+// degrees of a value, then the fraction.
+std::size_t CoordinateLength(const Coordinate& c) {
+  return (c.degrees.empty() ? kNumberLength + 1 : c.degrees.size()) + kFractionLength;
 }
 
 std::string_view NameText(std::string_view field) {
@@ -71,9 +84,8 @@ char* PutDescription(char* p, std::string_view text) {
   return Put(p, text.substr(copied));
 }
 
-char* PutAltitude(char* p, std::string_view metres) {
-  const std::optional<std::int32_t> value = ParseInteger(Trim(metres));
-  return value ? PutNumber(p, std::llrint(*value * 3.28L)) : Put(p, kUnknownAltitude);
+char* PutAltitude(char* p, std::optional<std::int32_t> metres) {
+  return metres ? PutNumber(p, std::llrint(*metres * 3.28L)) : Put(p, kUnknownAltitude);
 }
 
 // Grows `out` by at most `maxCount` bytes that `fill` writes from a pointer
@@ -91,28 +103,12 @@ void AppendThrough(std::string& out, std::size_t maxCount, Fill fill) {
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-std::optional<std::string_view> DegreesText(std::string_view field) {
-  const std::string_view text = Trim(field);
-  if (!ParseInteger(text)) return std::nullopt;
-  // The number ends at a zero byte; what follows it is not part of the degrees
-  // and, holding commas, would shift the fields of the line.
-  return UpToZeroByte(text);
-}
-
-Rejection MinutesRejection(std::string_view field) {
-  if (!ParseDecimal(Trim(field))) return Rejection::kNotANumber;
-  return MinutesToFraction(field) ? Rejection::kNone : Rejection::kOutOfRange;
-}
-
-// Only for records already known to be rejected, off the common path.
-void FindRejection(const SourceRecord& record, ConvertedRecord& out) {
-  for (const Field cell : {kLatDegrees, kLatMinutes, kLonDegrees, kLonMinutes}) {
-    const bool degrees = cell == kLatDegrees || cell == kLonDegrees;
-    out.why = degrees ? (DegreesText(record[cell]) ? Rejection::kNone : Rejection::kNotANumber)
-                      : MinutesRejection(record[cell]);
-    out.rejectedCell = cell;
-    if (out.why != Rejection::kNone) return;
-  }
+// The point's text as Windows-1251, in `buffer` when it has to be narrowed.
+std::string_view Narrowed(std::string_view text, TextEncoding encoding, std::string& buffer) {
+  if (encoding == TextEncoding::kWindows1251) return text;
+  buffer.clear();
+  AppendNarrowed(buffer, text);
+  return buffer;
 }
 
 }  // namespace
@@ -136,23 +132,9 @@ std::string TrackHeader(std::int64_t trackCount) {
   return header;
 }
 
-std::optional<std::int32_t> MinutesToFraction(std::string_view minutes) {
-  const std::optional<Extended> m = ParseDecimal(Trim(minutes));
-  // Minutes outside [0, 60) would print as a wrong coordinate; -0 passes as 0.
-  if (!m || *m < 0 || !(*m < 60)) return std::nullopt;
-  // Two separately rounded extended operations, multiply first, as the
-  // digits near exact halves depend on it.
-  const Extended product = *m * 1000000.0L;
-  const Extended quotient = product / 60.0L;
-  // llrint rounds in the current mode (to nearest, ties to even) without the
-  // cost of saving and restoring the floating-point environment.
-  const auto fraction = static_cast<std::int32_t>(std::llrint(quotient));
-  // 59.99997 rounds up to a whole degree; keep it inside the degree.
-  return fraction > kLargestFraction ? kLargestFraction : fraction;
-}
-
 void AppendAltitudeFeet(std::string& out, std::string_view metres) {
-  AppendThrough(out, kNumberLength, [&](char* p) { return PutAltitude(p, metres); });
+  AppendThrough(out, kNumberLength,
+                [&](char* p) { return PutAltitude(p, ParseInteger(Trim(metres))); });
 }
 
 void AppendWaypointName(std::string& out, std::string_view field) {
@@ -165,54 +147,53 @@ void AppendDescription(std::string& out, std::string_view field) {
   AppendThrough(out, text.size(), [&](char* p) { return PutDescription(p, text); });
 }
 
-void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, PointKind wanted,
-                   ConvertedRecord& out) {
-  out.waypointLine.clear();
-  out.trackLine.clear();
-  const auto latDeg = DegreesText(record[kLatDegrees]);
-  const auto latFrac = MinutesToFraction(record[kLatMinutes]);
-  const auto lonDeg = DegreesText(record[kLonDegrees]);
-  const auto lonFrac = MinutesToFraction(record[kLonMinutes]);
-  out.rejected = !latDeg || !latFrac || !lonDeg || !lonFrac;
-  if (out.rejected) {
-    FindRejection(record, out);
-    return;
-  }
-  if (!wanted.track && !wanted.waypoint) return;
+void OziWaypointWriter::Begin() {
+  sink_.Write(WaypointHeader());
+}
 
-  char altitude[kNumberLength];
-  const std::string_view alt(
-      altitude, static_cast<std::size_t>(PutAltitude(altitude, record[kAltitude]) - altitude));
-  const std::size_t coordinatesLength = latDeg->size() + lonDeg->size() + 2 * kFractionLength + 1;
-  const auto putCoordinates = [&](char* p) {
-    p = PutCoordinate(p, *latDeg, *latFrac);
+void OziWaypointWriter::Waypoint(const Point& point, std::int64_t number) {
+  constexpr std::string_view kAfterCoordinates = ",0,0,0,3,0,65535,";
+  constexpr std::string_view kAfterDescription = ", 0,0,0,";
+  constexpr std::string_view kEnd = ",6,0,17,0,10.0,2,,,\r\n";
+  const std::string_view name = NameText(Narrowed(point.name, point.encoding, name_));
+  const std::string_view description =
+      DescriptionText(Narrowed(point.description, point.encoding, description_));
+  const std::size_t maxLength = kNumberLength + 3 + name.size() + CoordinateLength(point.latitude) +
+                                CoordinateLength(point.longitude) + 1 + kAfterCoordinates.size() +
+                                description.size() + kAfterDescription.size() + kNumberLength +
+                                kEnd.size();
+  line_.clear();
+  AppendThrough(line_, maxLength, [&](char* p) {
+    p = PutNumber(p, number);
     *p++ = ',';
-    return PutCoordinate(p, *lonDeg, *lonFrac);
-  };
+    p = Put(PutName(p, name), ", ");
+    p = PutCoordinate(p, point.latitude);
+    *p++ = ',';
+    p = PutCoordinate(p, point.longitude);
+    p = PutDescription(Put(p, kAfterCoordinates), description);
+    return Put(PutAltitude(Put(p, kAfterDescription), point.metres), kEnd);
+  });
+  sink_.Write(line_);
+}
 
-  if (wanted.track) {
-    constexpr std::string_view kMiddle = ",0,";
-    constexpr std::string_view kEnd = ",,,\r\n";
-    AppendThrough(out.trackLine, coordinatesLength + kMiddle.size() + alt.size() + kEnd.size(),
-                  [&](char* p) { return Put(Put(Put(putCoordinates(p), kMiddle), alt), kEnd); });
-  }
-  if (wanted.waypoint) {
-    constexpr std::string_view kAfterCoordinates = ",0,0,0,3,0,65535,";
-    constexpr std::string_view kAfterDescription = ", 0,0,0,";
-    constexpr std::string_view kEnd = ",6,0,17,0,10.0,2,,,\r\n";
-    const std::string_view name = NameText(record[kName]);
-    const std::string_view description = DescriptionText(record[kDescription]);
-    const std::size_t maxLength = kNumberLength + 3 + name.size() + coordinatesLength +
-                                  kAfterCoordinates.size() + description.size() +
-                                  kAfterDescription.size() + alt.size() + kEnd.size();
-    AppendThrough(out.waypointLine, maxLength, [&](char* p) {
-      p = PutNumber(p, waypointNumber);
-      *p++ = ',';
-      p = putCoordinates(Put(PutName(p, name), ", "));
-      p = PutDescription(Put(p, kAfterCoordinates), description);
-      return Put(Put(Put(p, kAfterDescription), alt), kEnd);
-    });
-  }
+void OziTrackWriter::Begin() {
+  sink_.Write(TrackHeader(trackCount_));
+}
+
+void OziTrackWriter::TrackPoint(const Point& point) {
+  constexpr std::string_view kMiddle = ",0,";
+  constexpr std::string_view kEnd = ",,,\r\n";
+  const std::size_t maxLength = CoordinateLength(point.latitude) +
+                                CoordinateLength(point.longitude) + 1 + kMiddle.size() +
+                                kNumberLength + kEnd.size();
+  line_.clear();
+  AppendThrough(line_, maxLength, [&](char* p) {
+    p = PutCoordinate(p, point.latitude);
+    *p++ = ',';
+    p = PutCoordinate(p, point.longitude);
+    return Put(PutAltitude(Put(p, kMiddle), point.metres), kEnd);
+  });
+  sink_.Write(line_);
 }
 
 }  // namespace tavrinok

@@ -3,39 +3,51 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "conversion/source_record.h"
+#include "conversion/point_writer.h"
 
 namespace tavrinok {
 
 std::string_view WaypointHeader();
 std::string TrackHeader(std::int64_t trackCount);
 
-// Minutes text to millionths of a degree, 000000 to 999999.
-std::optional<std::int32_t> MinutesToFraction(std::string_view minutes);
-// Field conversions, appended to `out` so a long run does not allocate per line.
-// Metres to feet; "-777" when the text is not an integer.
+// Field conversions of Windows-1251 text, appended to `out` so a long run
+// does not allocate per line. Metres to feet; "-777" when the text is not
+// an integer.
 void AppendAltitudeFeet(std::string& out, std::string_view metres);
 void AppendWaypointName(std::string& out, std::string_view field);
 void AppendDescription(std::string& out, std::string_view field);
 
-enum class Rejection { kNone, kNotANumber, kOutOfRange };
+// Texts are narrowed to Windows-1251, the code page the files are read in,
+// before the formats' byte rules apply.
+class OziWaypointWriter final : public PointWriter {
+ public:
+  explicit OziWaypointWriter(ByteSink& sink) : sink_(sink) {}
+  void Begin() override;
+  void End() override {}
+  void Waypoint(const Point& point, std::int64_t number) override;
 
-struct ConvertedRecord {
-  std::string waypointLine;
-  std::string trackLine;
-  bool rejected = false;
-  // For a rejected record: its first coordinate cell that does not read.
-  Field rejectedCell = kName;
-  Rejection why = Rejection::kNone;
+ private:
+  ByteSink& sink_;
+  std::string line_;
+  std::string name_;
+  std::string description_;
 };
 
-// Converts a complete record and builds the lines `wanted` names; `out` is
-// reused between calls so that a long run does not allocate per line.
-void ConvertRecord(const SourceRecord& record, std::int64_t waypointNumber, PointKind wanted,
-                   ConvertedRecord& out);
+class OziTrackWriter final : public PointWriter {
+ public:
+  // `trackCount` goes into the header: the complete track lines counted.
+  OziTrackWriter(ByteSink& sink, std::int64_t trackCount) : sink_(sink), trackCount_(trackCount) {}
+  void Begin() override;
+  void End() override {}
+  void TrackPoint(const Point& point) override;
+
+ private:
+  ByteSink& sink_;
+  std::int64_t trackCount_;
+  std::string line_;
+};
 
 }  // namespace tavrinok

@@ -1,5 +1,6 @@
 #include "conversion/table_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -81,8 +82,36 @@ struct Decoded {
   std::size_t produced = 0;
 };
 
-// Decodes until `out` is full or the input runs out. Unless `final`, an
-// unfinished sequence at the end is left for the next call.
+// The longest UTF-8 form of a character; the decoders stop short of the end
+// of `out` rather than split one.
+constexpr std::size_t kLongestCharacter = 4;
+
+inline std::size_t PutUtf8(char* out, char32_t c) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+// Copies valid UTF-8 until `out` is full or the input runs out; each maximal
+// invalid subpart becomes '?'. Unless `final`, an unfinished sequence at the
+// end is left for the next call.
 Decoded DecodeUtf8(const unsigned char* in, std::size_t inSize, char* out, std::size_t outSize,
                    bool final) {
   std::size_t i = 0;
@@ -101,13 +130,13 @@ Decoded DecodeUtf8(const unsigned char* in, std::size_t inSize, char* out, std::
       ++i;
       continue;
     }
+    if (outSize - o < kLongestCharacter) break;
     Lead lead = ReadLead(b);
     if (!lead.valid) {
       out[o++] = '?';
       ++i;
       continue;
     }
-    char32_t codePoint = b & (0x3F >> lead.following);
     // k counts the bytes of the sequence seen; a byte out of range ends a
     // maximal subpart without being part of it.
     std::size_t k = 1;
@@ -118,11 +147,15 @@ Decoded DecodeUtf8(const unsigned char* in, std::size_t inSize, char* out, std::
       }
       const unsigned char c = in[i + k];
       if (c < lead.low || c > lead.high) break;
-      codePoint = (codePoint << 6) | (c & 0x3F);
       lead.low = 0x80;
       lead.high = 0xBF;
     }
-    out[o++] = k > lead.following ? Narrow(codePoint) : '?';
+    if (k > lead.following) {
+      std::memcpy(out + o, in + i, k);
+      o += k;
+    } else {
+      out[o++] = '?';
+    }
     i += k;
   }
   return {i, o};
@@ -138,7 +171,7 @@ Decoded DecodeUtf16(const unsigned char* in, std::size_t inSize, char* out, std:
                     bool final) {
   std::size_t i = 0;
   std::size_t o = 0;
-  while (o < outSize) {
+  while (outSize - o >= kLongestCharacter) {
     const std::size_t left = inSize - i;
     if (left < 2) {
       if (left == 1 && final) {  // an odd last byte is half a character
@@ -149,17 +182,19 @@ Decoded DecodeUtf16(const unsigned char* in, std::size_t inSize, char* out, std:
     }
     const char32_t unit = Unit<kBigEndian>(in + i);
     if (unit < 0xD800 || unit > 0xDFFF) {
-      out[o++] = Narrow(unit);
+      o += PutUtf8(out + o, unit);
       i += 2;
       continue;
     }
     if (unit <= 0xDBFF && left < 4 && !final) break;
-    // A pair is a character beyond U+FFFF, which Windows-1251 lacks; a lone
-    // half of one is invalid: either way one '?'.
-    out[o++] = '?';
-    const bool paired = unit <= 0xDBFF && left >= 4 && Unit<kBigEndian>(in + i + 2) >= 0xDC00 &&
-                        Unit<kBigEndian>(in + i + 2) <= 0xDFFF;
-    i += paired ? 4 : 2;
+    const char32_t low = left >= 4 ? Unit<kBigEndian>(in + i + 2) : 0;
+    if (unit <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
+      o += PutUtf8(out + o, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+      i += 4;
+    } else {  // a lone half of a pair
+      out[o++] = '?';
+      i += 2;
+    }
   }
   return {i, o};
 }
@@ -290,6 +325,24 @@ void DecodingSource::DropMark() {
 
 std::size_t DecodingSource::Read(char* buffer, std::size_t size) {
   if (encoding_ == TableEncoding::kWindows1251) return raw_.Read(buffer, size);
+  if (size < kLongestCharacter) {
+    // Too small for a whole character: decode one ahead and hand it out.
+    if (spareBegin_ == spareEnd_) {
+      spareBegin_ = 0;
+      spareEnd_ = DecodeInto(spare_, sizeof spare_);
+    }
+    const std::size_t n = std::min(size, spareEnd_ - spareBegin_);
+    std::memcpy(buffer, spare_ + spareBegin_, n);
+    spareBegin_ += n;
+    return n;
+  }
+  const std::size_t held = spareEnd_ - spareBegin_;
+  std::memcpy(buffer, spare_ + spareBegin_, held);
+  spareBegin_ = spareEnd_;
+  return held > 0 ? held : DecodeInto(buffer, size);
+}
+
+std::size_t DecodingSource::DecodeInto(char* buffer, std::size_t size) {
   if (atStart_) {
     atStart_ = false;
     DropMark();
@@ -305,6 +358,67 @@ std::size_t DecodingSource::Read(char* buffer, std::size_t size) {
     begin_ = 0;
     FillTo(end_ + 1);
   }
+}
+
+void AppendNarrowed(std::string& out, std::string_view utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    // Well formed, as the decoder wrote it; a stray byte counts as one '?'.
+    const Lead lead = ReadLead(b);
+    char32_t c = b & (0x3F >> lead.following);
+    std::size_t k = 1;
+    for (; k <= lead.following && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k)
+      c = (c << 6) | (p[i + k] & 0x3F);
+    out += lead.valid && k > lead.following ? Narrow(c) : '?';
+    i += k;
+  }
+}
+
+void AppendWidened(std::string& out, std::string_view windows1251) {
+  // The UTF-8 form of each byte of the upper half, at most three bytes.
+  struct Form {
+    char bytes[kLongestCharacter];
+    std::size_t size;
+  };
+  static const auto kForms = [] {
+    std::array<Form, 128> forms{};
+    for (std::size_t i = 0; i < forms.size(); ++i)
+      forms[i].size = PutUtf8(forms[i].bytes, kUpperHalf[i] != 0 ? kUpperHalf[i] : U'?');
+    return forms;
+  }();
+  for (const char c : windows1251) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80)
+      out += c;
+    else
+      out.append(kForms[byte - 0x80].bytes, kForms[byte - 0x80].size);
+  }
+}
+
+bool IsValidUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    Lead lead = ReadLead(p[i]);
+    if (!lead.valid || text.size() - i <= lead.following) return false;
+    for (std::size_t k = 1; k <= lead.following; ++k) {
+      if (p[i + k] < lead.low || p[i + k] > lead.high) return false;
+      lead.low = 0x80;
+      lead.high = 0xBF;
+    }
+    i += lead.following + 1;
+  }
+  return true;
 }
 
 }  // namespace tavrinok

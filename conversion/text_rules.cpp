@@ -5,14 +5,11 @@
 #endif
 
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
 namespace tavrinok {
 namespace {
-
-std::atomic<char> gDecimalSeparator{'.'};
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -112,13 +109,6 @@ Extended SlowConvert(std::string_view mantissa, char separator, std::int64_t exp
 
 }  // namespace
 
-void SetDecimalSeparator(char separator) {
-  gDecimalSeparator.store(separator);
-}
-char DecimalSeparator() {
-  return gDecimalSeparator.load();
-}
-
 std::string UpperCase(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = AsciiUpper(c);
@@ -145,9 +135,8 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
   return ParseSignedDecimal(text, false);
 }
 
-std::optional<Extended> ParseDecimal(std::string_view text) {
+std::optional<Extended> ParseDecimal(std::string_view text, char separator) {
   text = UpToZeroByte(text);
-  const char separator = DecimalSeparator();
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n && text[i] == ' ') ++i;

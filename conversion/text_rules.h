@@ -42,12 +42,8 @@ bool ContainsUpper(std::string_view text, char upperLetter);
 // hexadecimal ($, x, X, 0x, 0X) of up to 32 bits read as two's complement.
 std::optional<std::int32_t> ParseInteger(std::string_view text);
 
-// Decimal number with the process-wide decimal separator and an optional
-// exponent; gives the nearest extended value, nullopt on bad syntax or overflow.
-std::optional<Extended> ParseDecimal(std::string_view text);
-
-// One byte for the whole process, set by the front ends from the user's locale.
-void SetDecimalSeparator(char separator);
-char DecimalSeparator();
+// Decimal number with the given decimal separator and an optional exponent;
+// gives the nearest extended value, nullopt on bad syntax or overflow.
+std::optional<Extended> ParseDecimal(std::string_view text, char separator);
 
 }  // namespace tavrinok

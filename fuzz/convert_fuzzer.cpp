@@ -25,9 +25,9 @@
 #include "conversion/convert_table.h"
 #include "conversion/file_layer.h"
 #include "conversion/table_encoding.h"
-#include "conversion/text_rules.h"
 #include "reference_decoding.h"
 #include "table_counts.h"
+#include "texts/run_texts.h"
 
 namespace {
 
@@ -196,14 +196,15 @@ Outputs OutputsNamed(const std::string& stem) {
 // Converts `bytes` and checks the written files against what the run must
 // have read from them, `read`.
 void ConvertAndCheck(const Outputs& files, const std::string& bytes, TableEncoding encoding,
-                     const std::string& read) {
+                     char separator, const std::string& read) {
   fs::remove(files.waypoints);
   fs::remove(files.track);
   std::ofstream(files.source, std::ios::binary | std::ios::trunc) << bytes;
 
   YesBoxes boxes;
   try {
-    ConvertTable({files.source, files.waypoints, files.track}, boxes, {.encoding = encoding});
+    ConvertTable({files.source, files.waypoints, files.track}, boxes,
+                 {.encoding = encoding, .decimalSeparator = separator});
   } catch (const FileError& error) {
     // Nothing changes the source between the passes, so no file error may come.
     Fail(std::string("file error: ") + error.what());
@@ -247,7 +248,7 @@ void ExpectSameFile(const fs::path& written, const fs::path& expected) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  SetDecimalSeparator((data[0] & 1) != 0 ? ',' : '.');
+  const char separator = (data[0] & 1) != 0 ? ',' : '.';
   const Variant& variant = kVariants[(data[0] >> 2) & 7];
   const std::string table = SourceTable(data, size);
   const Outputs files = OutputsNamed("source");
@@ -255,14 +256,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!variant.reencoded) {
     const TableEncoding encoding =
         variant.encoding == TableEncoding::kAuto ? ReferenceEncoding(table) : variant.encoding;
-    ConvertAndCheck(files, table, variant.encoding, AsciiSkeleton(table, encoding));
+    ConvertAndCheck(files, table, variant.encoding, separator, AsciiSkeleton(table, encoding));
     return 0;
   }
   const std::string read = WithoutUnmappedByte(table);
   ConvertAndCheck(files, Reencoded(table, variant.encoding, variant.withMark), TableEncoding::kAuto,
-                  read);
+                  separator, read);
   const Outputs plain = OutputsNamed("plain");
-  ConvertAndCheck(plain, read, TableEncoding::kWindows1251, read);
+  ConvertAndCheck(plain, read, TableEncoding::kWindows1251, separator, read);
   ExpectSameFile(files.waypoints, plain.waypoints);
   ExpectSameFile(files.track, plain.track);
   return 0;

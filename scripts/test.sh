@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# Every build of the tests fails on a compiler warning.
+export WARNINGS_AS_ERRORS=ON
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/test-windows.sh

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "conversion/convert_table.h"
-#include "conversion/text_rules.h"
 #include "scripted_boxes.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok {
 namespace {
@@ -68,7 +68,6 @@ void ExpectLongLine(std::string_view got, std::string_view before, char runByte,
 class BadInput : public testing::Test {
  protected:
   void SetUp() override {
-    SetDecimalSeparator('.');
     char pattern[] = "/tmp/tavrinok-badinput-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "conversion/file_layer.h"
-#include "conversion/text_rules.h"
 #include "scripted_boxes.h"
 #include "test_support.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok {
 namespace {
@@ -37,9 +37,9 @@ class ConvertTableTest : public testing::Test {
  protected:
   void SetSource(const std::string& bytes) { source = folder.Write("points.txt", bytes); }
 
-  Shown Run(std::deque<Answer> answers = {}) {
+  Shown Run(std::deque<Answer> answers = {}, const ConversionOptions& options = {}) {
     last = ScriptedBoxes(std::move(answers));
-    ConvertTable({source, waypoints, tracks}, last);
+    ConvertTable({source, waypoints, tracks}, last, options);
     return last.shown;
   }
 
@@ -227,11 +227,9 @@ TEST_F(ConvertTableTest, WarnsForOutputsThatCannotBeCreated) {
   EXPECT_EQ(Run(), Shown{"warning: Файл  открыть не удалось!"});
 }
 
-TEST_F(ConvertTableTest, ReadsMinutesWithTheProcessSeparator) {
+TEST_F(ConvertTableTest, ReadsMinutesWithTheGivenSeparator) {
   SetSource("A\t53\t12,123\t50\t25,123\r\nB\t53\t12.123\t50\t25.123\r\n");
-  SetDecimalSeparator(',');
-  Run();
-  SetDecimalSeparator('.');
+  Run({}, {.decimalSeparator = ','});
   EXPECT_EQ(ReadFile(tracks), TrackHeaderFor(2) + "53.202050,50.418717,0,-777,,,\r\n");
 }
 

@@ -1,5 +1,5 @@
-// Whole runs over tables in UTF-8 and UTF-16: the characters become their
-// Windows-1251 bytes before any rule of the reader or the formats applies.
+// Whole runs over tables in UTF-8 and UTF-16: the waypoint file holds each
+// character as its Windows-1251 byte, before any rule of the format applies.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,9 +8,9 @@
 
 #include "conversion/convert_table.h"
 #include "conversion/ozi_format.h"
-#include "conversion/text_rules.h"
 #include "scripted_boxes.h"
 #include "test_support.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok {
 namespace {
@@ -43,7 +43,6 @@ class EncodedTableTest : public testing::TestWithParam<EncodedCase> {};
 
 TEST_P(EncodedTableTest, ConvertsTheDecodedBytes) {
   const EncodedCase& c = GetParam();
-  SetDecimalSeparator('.');
   testing_support::TempFolder folder;
   const std::string source = folder.Write("points.txt", c.table);
   const std::string waypoints = folder.Path("points.wpt");

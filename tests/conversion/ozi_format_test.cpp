@@ -6,6 +6,7 @@
 #include <string>
 
 #include "conversion/text_rules.h"
+#include "test_support.h"
 
 namespace tavrinok {
 namespace {
@@ -27,10 +28,27 @@ std::string Description(std::string_view f) {
   return Appended(AppendDescription, f);
 }
 
-ConvertedRecord Convert(const std::string& line, std::int64_t number = 1) {
-  ConvertedRecord converted;
-  ConvertRecord(SplitLine(line), number, {true, true}, converted);
-  return converted;
+struct ConvertedRecord {
+  std::string waypointLine;
+  std::string trackLine;
+  bool rejected = false;
+};
+
+// A row's two lines, as each file would get them after its header.
+ConvertedRecord Convert(const std::string& line, std::int64_t number = 1,
+                        TextEncoding encoding = TextEncoding::kWindows1251) {
+  Row row;
+  row.cells = SplitLine(line);
+  row.encoding = encoding;
+  Point point;
+  PointReader reader;
+  ConvertedRecord c;
+  c.rejected = reader.Read(row, {true, true}, point).has_value();
+  if (c.rejected) return c;
+  testing_support::MemorySink waypoints, tracks;
+  OziWaypointWriter(waypoints).Waypoint(point, number);
+  OziTrackWriter(tracks, 0).TrackPoint(point);
+  return {waypoints.bytes, tracks.bytes, false};
 }
 
 TEST(HeadersTest, AreExact) {
@@ -51,15 +69,28 @@ TEST(ConvertRecordTest, WorkedExample) {
   EXPECT_EQ(c.trackLine, "53.202050,50.418717,0,328,,,\r\n");
 }
 
-TEST(ConvertRecordTest, BuildsOnlyTheWantedLines) {
-  const SourceRecord record = SplitLine("WPT1\t53\t12.123\t50\t25.123\t100\tLake\tPT");
-  ConvertedRecord c;
-  ConvertRecord(record, 1, {false, true}, c);
-  EXPECT_EQ(c.waypointLine, "");
-  EXPECT_EQ(c.trackLine, "53.202050,50.418717,0,328,,,\r\n");
-  ConvertRecord(record, 2, {true, false}, c);
-  EXPECT_EQ(c.trackLine, "");
-  EXPECT_TRUE(c.waypointLine.starts_with("2,WPT1, 53.202050,50.418717,"));
+// A UTF-8 table's text is narrowed before the byte rules: the same bytes as
+// from the Windows-1251 table, and '?' for what Windows-1251 lacks.
+TEST(ConvertRecordTest, NarrowsUtf8TextFirst) {
+  const ConvertedRecord c =
+      Convert("Жук,Қала\t53\t0\t50\t0\t\t\"Сад, Қала\"", 1, TextEncoding::kUtf8);
+  EXPECT_EQ(c.waypointLine, Convert("\xC6\xF3\xEA,?\xE0\xEB\xE0\t53\t0\t50\t0\t\t\"\xD1\xE0\xE4, "
+                                    "?\xE0\xEB\xE0\"")
+                                .waypointLine);
+  EXPECT_EQ(c.waypointLine,
+            "1,---\xD1?---, 53.000000,50.000000,0,0,0,3,0,65535,C\xE0\xE4\xD1 ?\xE0\xEB\xE0, "
+            "0,0,0,-777,6,0,17,0,10.0,2,,,\r\n");
+}
+
+// Coordinates known only as values (after a change of datum, say) print
+// with six decimals and their sign.
+TEST(ConvertRecordTest, WritesCoordinatesGivenAsValues) {
+  Point point;
+  point.latitude = {{}, 0, true, 500000};
+  point.longitude = {{}, 0, false, 180000001};
+  testing_support::MemorySink tracks;
+  OziTrackWriter(tracks, 0).TrackPoint(point);
+  EXPECT_EQ(tracks.bytes, "-0.500000,180.000001,0,-777,,,\r\n");
 }
 
 // The longest each field can get, each in a fresh record so that a line
@@ -117,7 +148,7 @@ struct FractionCase {
 class FractionTest : public testing::TestWithParam<FractionCase> {};
 
 TEST_P(FractionTest, RoundsLikeTheExtendedUnit) {
-  EXPECT_EQ(MinutesToFraction(GetParam().minutes), GetParam().fraction) << GetParam().minutes;
+  EXPECT_EQ(MinutesToFraction(GetParam().minutes, '.'), GetParam().fraction) << GetParam().minutes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,11 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // a whole degree cannot be written as a fraction
                     FractionCase{"59.99997", 999999}, FractionCase{"59.9999999", 999999}));
 
-TEST(FractionTest, UsesTheProcessDecimalSeparator) {
-  SetDecimalSeparator(',');
-  EXPECT_EQ(MinutesToFraction("12,123"), 202050);
-  EXPECT_EQ(MinutesToFraction("12.123"), std::nullopt);
-  SetDecimalSeparator('.');
+TEST(FractionTest, UsesTheGivenDecimalSeparator) {
+  EXPECT_EQ(MinutesToFraction("12,123", ','), 202050);
+  EXPECT_EQ(MinutesToFraction("12.123", ','), std::nullopt);
 }
 
 struct AltitudeCase {

@@ -61,14 +61,10 @@ struct DecimalCase {
   std::optional<Extended> value;
 };
 
-class ParseDecimalTest : public testing::TestWithParam<DecimalCase> {
- protected:
-  void TearDown() override { SetDecimalSeparator('.'); }
-};
+class ParseDecimalTest : public testing::TestWithParam<DecimalCase> {};
 
 TEST_P(ParseDecimalTest, FollowsTheDecimalRule) {
-  SetDecimalSeparator(GetParam().separator);
-  const auto parsed = ParseDecimal(GetParam().text);
+  const auto parsed = ParseDecimal(GetParam().text, GetParam().separator);
   ASSERT_EQ(parsed.has_value(), GetParam().value.has_value()) << GetParam().text;
   if (parsed) {
     EXPECT_EQ(*parsed, *GetParam().value) << GetParam().text;
@@ -110,8 +106,7 @@ TEST(ParseDecimalTest, IgnoresTheCLocale) {
   // A front end may set a locale whose decimal point is a comma.
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "German_Germany"))
     GTEST_SKIP() << "no German locale here";
-  SetDecimalSeparator('.');
-  EXPECT_EQ(ParseDecimal("12345678901234567890123.25"), 12345678901234567890123.25L);
+  EXPECT_EQ(ParseDecimal("12345678901234567890123.25", '.'), 12345678901234567890123.25L);
   std::setlocale(LC_NUMERIC, "C");
 }
 

@@ -11,8 +11,8 @@
 #include "conversion/convert_table.h"
 #include "conversion/file_layer.h"
 #include "conversion/ozi_format.h"
-#include "conversion/text_rules.h"
 #include "fault_support.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok::faults {
 namespace {
@@ -45,7 +45,6 @@ class NoBoxes final : public MessageBoxes {
 class BetweenPassesTest : public testing::Test {
  protected:
   void SetUp() override {
-    SetDecimalSeparator('.');
     // What an undisturbed run writes, for comparison.
     const std::string copy = folder.Write("copy.txt", table);
     NoBoxes boxes;

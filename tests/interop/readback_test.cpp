@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "conversion/convert_table.h"
-#include "conversion/text_rules.h"
 #include "gpsbabel_reader.h"
 #include "scripted_boxes.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok::interop {
 namespace {
@@ -135,9 +135,8 @@ TEST_P(ReadBack, EveryConvertedRowComesBack) {
   const std::string wpt = dir_ / "points.wpt";
   const std::string plt = dir_ / "points.plt";
 
-  SetDecimalSeparator(c.separator);
   testing_support::ScriptedBoxes boxes({}, Answer::kYes);
-  ConvertTable({tables / c.table, wpt, plt}, boxes);
+  ConvertTable({tables / c.table, wpt, plt}, boxes, {.decimalSeparator = c.separator});
   ASSERT_EQ(boxes.shown, std::vector<std::string>{kReady});
 
   std::vector<ExpectedPoint> waypoints, track;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "conversion/convert_table.h"
-#include "conversion/text_rules.h"
 #include "scripted_boxes.h"
 #include "test_support.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok::interop {
 namespace {
@@ -38,9 +38,9 @@ TEST_P(SameOutput, AsTheWindows1251Export) {
   const std::string wpt = folder.Path("out.wpt");
   const std::string plt = folder.Path("out.plt");
 
-  SetDecimalSeparator(c.separator);
   testing_support::ScriptedBoxes boxes;
-  ConvertTable({tables / (sheet + "-" + c.variant + ".txt"), wpt, plt}, boxes);
+  ConvertTable({tables / (sheet + "-" + c.variant + ".txt"), wpt, plt}, boxes,
+               {.decimalSeparator = c.separator});
   ASSERT_EQ(boxes.shown, std::vector<std::string>{std::string("information: ") + kReadyText});
 
   for (const auto& [written, extension] : {std::pair{wpt, ".wpt"}, std::pair{plt, ".plt"}}) {

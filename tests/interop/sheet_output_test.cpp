@@ -37,11 +37,11 @@ struct Written {
 };
 
 Written Convert(const std::string& source, const testing_support::TempFolder& folder,
-                const std::string& name) {
+                const std::string& name, char separator) {
   testing_support::ScriptedBoxes boxes;
   const std::string wpt = folder.Path(name + ".wpt");
   const std::string plt = folder.Path(name + ".plt");
-  ConvertTable({source, wpt, plt}, boxes, {TableEncoding::kUtf8});
+  ConvertTable({source, wpt, plt}, boxes, {TableEncoding::kUtf8, separator});
   return {boxes.shown, fs::exists(wpt) ? ReadFile(wpt) : "-",
           fs::exists(plt) ? ReadFile(plt) : "-"};
 }
@@ -66,13 +66,13 @@ class SheetOutput : public testing::TestWithParam<SheetCase> {};
 TEST_P(SheetOutput, AsItsTextExport) {
   const SheetCase& c = GetParam();
   testing_support::TempFolder folder;
-  SetDecimalSeparator(c.separator);
   const fs::path sheet =
       fs::path(TAVRINOK_INTEROP_SHEETS) / (std::string(c.sheet) + "." + c.format);
   const std::string rows = folder.Write("rows.txt", RowsAsTable(sheet, c.separator));
-  const Written fromSheet = Convert(rows, folder, "sheet");
+  const Written fromSheet = Convert(rows, folder, "sheet", c.separator);
   const Written fromText =
-      Convert(fs::path(TAVRINOK_INTEROP_TABLES) / (std::string(c.table) + ".txt"), folder, "text");
+      Convert(fs::path(TAVRINOK_INTEROP_TABLES) / (std::string(c.table) + ".txt"), folder, "text",
+              c.separator);
   EXPECT_EQ(fromSheet.shown, fromText.shown);
   EXPECT_EQ(fromSheet.waypoints, fromText.waypoints);
   EXPECT_EQ(fromSheet.tracks, fromText.tracks);

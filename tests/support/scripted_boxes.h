@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/convert_table.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok::testing_support {
 

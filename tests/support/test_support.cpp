@@ -23,7 +23,10 @@ std::string Decode(const std::string& bytes, TableEncoding encoding, std::size_t
   std::string buffer(readSize, '\0');
   for (std::size_t n; (n = source.Read(buffer.data(), buffer.size())) != 0;)
     out.append(buffer, 0, n);
-  return out;
+  if (encoding == TableEncoding::kWindows1251) return out;
+  std::string narrowed;
+  AppendNarrowed(narrowed, out);
+  return narrowed;
 }
 
 TempFolder::TempFolder() {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "conversion/file_layer.h"
+#include "conversion/point_writer.h"
 #include "conversion/table_encoding.h"
 
 namespace tavrinok::testing_support {
@@ -25,8 +26,15 @@ class MemorySource final : public ByteSource {
   std::size_t offset_ = 0;
 };
 
+// Collects what a writer writes.
+class MemorySink final : public ByteSink {
+ public:
+  void Write(std::string_view written) override { bytes += written; }
+  std::string bytes;
+};
+
 // `bytes` through a decoder, handed over `chunk` bytes at a time and read
-// `readSize` bytes at a time.
+// `readSize` bytes at a time, as Windows-1251 (the decoded UTF-8 narrowed).
 std::string Decode(const std::string& bytes, TableEncoding encoding, std::size_t chunk,
                    std::size_t readSize = 64 * 1024);
 

@@ -15,7 +15,6 @@
 #include <QtTest>
 #include <functional>
 
-#include "conversion/text_rules.h"
 #include "ui/qt/decimal_separator.h"
 #include "ui/qt/qt_file_dialogs.h"
 #include "ui/qt/qt_link_services.h"
@@ -419,16 +418,16 @@ void PlatformTest::decimalSeparator() {
 }
 
 void PlatformTest::decimalSeparatorFollowsLocaleChanges() {
-  SetDecimalSeparator('#');
-  DecimalSeparatorWatcher watcher;
-  QCOMPARE(DecimalSeparator(), '.');  // the tests run with LC_ALL=C
-  SetDecimalSeparator('#');
+  char separator = '#';
+  DecimalSeparatorWatcher watcher(separator);
+  QCOMPARE(separator, '.');  // the tests run with LC_ALL=C
+  separator = '#';
   QEvent other(QEvent::LanguageChange);
   QCoreApplication::sendEvent(qApp, &other);
-  QCOMPARE(DecimalSeparator(), '#');
+  QCOMPARE(separator, '#');
   QEvent change(QEvent::LocaleChange);
   QCoreApplication::sendEvent(qApp, &change);
-  QCOMPARE(DecimalSeparator(), '.');
+  QCOMPARE(separator, '.');
 }
 
 QTEST_MAIN(PlatformTest)

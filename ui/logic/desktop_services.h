@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "conversion/convert_table.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok::ui {
 

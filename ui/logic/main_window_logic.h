@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "conversion/convert_table.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok::ui {
 
@@ -64,6 +64,9 @@ class MainWindowLogic {
   std::string OpenDialog1;
   std::string SaveDialog1;
   std::string SaveDialog2;
+  // The minutes' decimal separator: the user's regional setting, which the
+  // window keeps current.
+  char decimalSeparator = '.';
 
  private:
   ConversionPaths Paths();
@@ -71,6 +74,8 @@ class MainWindowLogic {
   MainWindowView& view_;
   std::string executablePath_;
   IniFileRule iniFileRule_;
+  // FormCreate could not read the settings file.
+  bool settingsUnread_ = false;
 };
 
 }  // namespace tavrinok::ui

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "conversion/convert_table.h"
+#include "texts/run_texts.h"
 #include "ui/logic/desktop_services.h"
 
 namespace tavrinok::ui {

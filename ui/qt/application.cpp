@@ -76,7 +76,6 @@ int RunApplication(int argc, char** argv) {
     icon.addFile(QString::fromLatin1(name));
   QApplication::setWindowIcon(icon);
   QGuiApplication::setDesktopFileName(QStringLiteral("tavrinok"));
-  DecimalSeparatorWatcher decimalSeparator;
 
   const QString executable = QCoreApplication::applicationFilePath();
   QtMessageService messages(ApplicationTitle(executable));

@@ -3,25 +3,20 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include "conversion/text_rules.h"
-
 namespace tavrinok::ui {
-namespace {
-
-void ReadSystemSeparator() {
-  SetDecimalSeparator(LocaleDecimalSeparator(QLocale::system()));
-}
-
-}  // namespace
 
 char LocaleDecimalSeparator(const QLocale& locale) {
   const QByteArray point = locale.decimalPoint().toUtf8();
   return point.isEmpty() ? '.' : point.front();
 }
 
-DecimalSeparatorWatcher::DecimalSeparatorWatcher() {
+DecimalSeparatorWatcher::DecimalSeparatorWatcher(char& separator) : separator_(separator) {
   ReadSystemSeparator();
   QCoreApplication::instance()->installEventFilter(this);
+}
+
+void DecimalSeparatorWatcher::ReadSystemSeparator() {
+  separator_ = LocaleDecimalSeparator(QLocale::system());
 }
 
 bool DecimalSeparatorWatcher::eventFilter(QObject* watched, QEvent* event) {

@@ -1,4 +1,4 @@
-// Keeps the core's decimal separator in step with the user's locale.
+// Keeps the window's decimal separator in step with the user's locale.
 #pragma once
 
 #include <QLocale>
@@ -9,14 +9,19 @@ namespace tavrinok::ui {
 // The first byte of the locale's decimal point; a point when it has none.
 char LocaleDecimalSeparator(const QLocale& locale);
 
-// Sets the separator from the system locale now and on every locale change
+// Sets `separator` from the system locale now and on every locale change
 // the application is told about.
 class DecimalSeparatorWatcher : public QObject {
  public:
-  DecimalSeparatorWatcher();
+  explicit DecimalSeparatorWatcher(char& separator);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ReadSystemSeparator();
+
+  char& separator_;
 };
 
 }  // namespace tavrinok::ui

@@ -12,6 +12,7 @@
 #include "ui/logic/main_window_logic.h"
 #include "ui/logic/window_rules.h"
 #include "ui/qt/centring.h"
+#include "ui/qt/decimal_separator.h"
 #include "ui/qt/platform.h"
 
 class QFrame;
@@ -74,6 +75,7 @@ class TfMain : public QWidget, private MainWindowView {
   FileDialog waypointsDialog_;
   FileDialog tracksDialog_;
   FirstShowCentring centring_;
+  DecimalSeparatorWatcher decimalSeparator_{logic.decimalSeparator};
   // The settings file's bytes for each box it filled. A path that is not
   // valid in the system's encoding (Windows-1251 from an old file, say)
   // shows with replacement characters; while the box still shows exactly

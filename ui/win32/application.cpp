@@ -8,7 +8,6 @@
 
 #include "cli/system.h"
 #include "conversion/temp_cleanup.h"
-#include "conversion/text_rules.h"
 #include "conversion/wide_path_win32.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/message_boxes.h"
@@ -50,7 +49,6 @@ bool PressedFocusedButton(const MSG& message) {
 }
 
 int Run(HINSTANCE instance) {
-  SetDecimalSeparator(cli::LocaleDecimalSeparator());
   const std::string executable = ExecutablePath();
   MessageBoxes messages(ApplicationTitle(executable));
   HFONT font = WindowFont();

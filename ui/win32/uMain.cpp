@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "cli/system.h"
-#include "conversion/text_rules.h"
 #include "conversion/wide_path_win32.h"
+#include "settings/settings_location.h"
 #include "settings/settings_file.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/window_parts.h"
@@ -50,7 +50,7 @@ void Register(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
 
 TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBoxes& messages,
                TfHelp& help)
-    : logic(*this, executablePath, tavrinok::IniFileName),
+    : logic(*this, executablePath, LocateIniFile),
       openDialog_{false, L"txt", FolderOf(executablePath), {}},
       waypointsDialog_{true, L"wpt", {}, {}},
       tracksDialog_{true, L"plt", {}, {}},
@@ -59,6 +59,7 @@ TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBox
       font_(WindowFont()),
       bold_(WindowFont(true)),
       link_(WindowFont(false, true)) {
+  logic.decimalSeparator = cli::LocaleDecimalSeparator();
   Register(instance, kClassName, Procedure);
   Register(instance, kPanelClassName, PanelProcedure);
   // A client area of 523 by 250.
@@ -248,7 +249,7 @@ LRESULT TfMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTINGCHANGE:
       // The user may have changed the decimal separator.
-      SetDecimalSeparator(cli::LocaleDecimalSeparator());
+      logic.decimalSeparator = cli::LocaleDecimalSeparator();
       break;
     case WM_CLOSE:
       // Ends the event loop; the windows go, and the settings are saved, after it.

@@ -1,0 +1,35 @@
+#include "texts/run_texts.h"
+
+#include <algorithm>
+
+namespace tavrinok {
+
+const char* const kReadyText = "Данные для загрузки в OziExplorer готовы!";
+
+std::string CannotOpenText(const std::string& path) {
+  return "Файл " + path + " открыть не удалось!";
+}
+std::string AlreadyExistsText(const std::string& path) {
+  return "Файл " + path + " уже существует! Продолжить?";
+}
+std::string NoPointsText(const std::string& path) {
+  return "В файле " + path + " не найдено ни одной точки!";
+}
+
+std::string SkippedLinesNote(const RunSummary& summary) {
+  constexpr std::size_t kListedInBox = 10;
+  if (summary.skippedLines == 0) return {};
+  std::string note = "Пропущены строки: ";
+  const std::size_t listed = std::min(summary.firstSkipped.size(), kListedInBox);
+  for (std::size_t i = 0; i < listed; ++i)
+    note += (i > 0 ? ", " : "") + std::to_string(summary.firstSkipped[i].lineNumber);
+  const auto more = summary.skippedLines - static_cast<std::int64_t>(listed);
+  if (more > 0) note += " и ещё " + std::to_string(more);
+  const bool offTheGlobe =
+      std::any_of(summary.firstSkipped.begin(), summary.firstSkipped.end(),
+                  [](const SkippedLine& line) { return line.why == Rejection::kOffTheGlobe; });
+  return note + (offTheGlobe ? " — числа в них не читаются или точки вне земного шара."
+                             : " — числа в них не читаются.");
+}
+
+}  // namespace tavrinok

@@ -1,0 +1,48 @@
+// The words of a conversion run, shared by the converter and both window
+// programs. UTF-8; PATH bytes are inserted as given.
+#pragma once
+
+#include <string>
+
+#include "conversion/convert_table.h"
+
+namespace tavrinok {
+
+std::string CannotOpenText(const std::string& path);
+std::string AlreadyExistsText(const std::string& path);
+std::string NoPointsText(const std::string& path);
+extern const char* const kReadyText;
+// "Пропущены строки: 5, 17, 40 — числа в них не читаются." for a run that
+// skipped lines (adding points off the globe, left out of GPX and KML, when
+// there were such); empty for one that did not.
+std::string SkippedLinesNote(const RunSummary& summary);
+
+// A run told in the three modal boxes: a warning, a confirmation and an
+// information box, each with its text.
+class MessageBoxes : public RunEvents {
+ public:
+  virtual void Warning(const std::string& text) = 0;
+  virtual Answer Confirmation(const std::string& text) = 0;
+  virtual void Information(const std::string& text) = 0;
+  // What the run wrote and skipped, just before its closing box (the
+  // information, or the warning that no point was found).
+  virtual void Finished(const RunSummary&) {}
+  // Why a file could not be opened or created, after its warning's text:
+  // " (reason)", or nothing.
+  virtual std::string ReasonNote(const FileError&) { return {}; }
+
+  void CannotOpen(const std::string& path, const FileError& why) final {
+    Warning(CannotOpenText(path) + ReasonNote(why));
+  }
+  Answer MayReplace(const std::string& path) final { return Confirmation(AlreadyExistsText(path)); }
+  void NoPoints(const std::string& source, const RunSummary& summary) final {
+    Finished(summary);
+    Warning(NoPointsText(source));
+  }
+  void Done(const RunSummary& summary) final {
+    Finished(summary);
+    Information(kReadyText);
+  }
+};
+
+}  // namespace tavrinok
