@@ -94,6 +94,7 @@ struct Result {
   TableText text = TableText::kWindows1251;
   TableSize table;
   ChildRun convert;
+  ChildRun unsynced;             // the same with fsync a no-op: the rest is the sync's cost
   std::uint64_t outputHash = 0;  // of the waypoint and the track file
   ChildRun floor;
   std::optional<ChildRun> gpsbabel;
@@ -112,10 +113,12 @@ struct Result {
 };
 
 ChildRun Convert(const TempFolder& folder, int runs, const std::string& waypoints = "points.wpt",
-                 const std::string& tracks = "points.plt") {
-  return Best({TAVRINOK_CONVERT, "--yes", "--decimal-separator", ".", folder / "table.txt",
-               folder / waypoints, folder / tracks},
-              runs);
+                 const std::string& tracks = "points.plt", bool synced = true) {
+  std::vector<std::string> command = {
+      TAVRINOK_CONVERT,   "--yes",        "--decimal-separator", ".", folder / "table.txt",
+      folder / waypoints, folder / tracks};
+  if (!synced) command.insert(command.begin(), {"env", "LD_PRELOAD=" TAVRINOK_NO_SYNC});
+  return Best(command, runs);
 }
 
 ChildRun Floor(const TempFolder& folder, int runs) {
@@ -134,6 +137,7 @@ Result Measure(std::uint64_t lines, TableText text, bool withGpsbabel) {
   Convert(folder, 1);
   result.floor = Floor(folder, kRuns);
   result.convert = Convert(folder, kRuns);
+  result.unsynced = Convert(folder, kRuns, "points.wpt", "points.plt", false);
   if (text == TableText::kWindows1251) {
     // Two files each, as the .wpt and .plt: one file for both takes a
     // third pass over the table.
@@ -160,6 +164,7 @@ Result MeasureHuge() {
   Result result;
   result.table = WriteSourceTable(folder / "table.txt", 0, kHugeBytes);
   result.convert = Convert(folder, 1);
+  result.unsynced = Convert(folder, 1, "points.wpt", "points.plt", false);
   result.floor = Floor(folder, 1);
   return result;
 }
@@ -170,15 +175,17 @@ const char* TextName(TableText text) {
 
 void PrintTable(const std::vector<Result>& results) {
   std::printf(
-      "| Table | Lines | Source MB | Time, s | Lines/s | MB/s | Peak memory, MiB | I/O floor, s | "
-      "× floor | GPX, s | × | KML, s | × | gpsbabel, s | × faster | gpsbabel memory, MiB | "
-      "× less memory |\n"
-      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "| Table | Lines | Source MB | Time, s | Unsynced, s | Lines/s | MB/s | Peak memory, MiB | "
+      "I/O floor, s | × floor | GPX, s | × | KML, s | × | gpsbabel, s | × faster | "
+      "gpsbabel memory, MiB | × less memory |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+      "\n");
   for (const Result& r : results) {
-    std::printf("| %s | %llu | %.1f | %.3f | %.0f | %.0f | %.1f | %.3f | %.1f |", TextName(r.text),
-                static_cast<unsigned long long>(r.table.lines), r.table.bytes / 1e6,
-                r.convert.seconds, r.table.lines / r.convert.seconds, r.MegabytesPerSecond(),
-                r.PeakMiB(), r.floor.seconds, r.TimesTheFloor());
+    std::printf("| %s | %llu | %.1f | %.3f | %.3f | %.0f | %.0f | %.1f | %.3f | %.1f |",
+                TextName(r.text), static_cast<unsigned long long>(r.table.lines),
+                r.table.bytes / 1e6, r.convert.seconds, r.unsynced.seconds,
+                r.table.lines / r.convert.seconds, r.MegabytesPerSecond(), r.PeakMiB(),
+                r.floor.seconds, r.TimesTheFloor());
     if (r.gpx)
       std::printf(" %.3f | %.2f | %.3f | %.2f |", r.gpx->seconds, r.GpxTimes(), r.kml->seconds,
                   r.KmlTimes());

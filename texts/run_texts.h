@@ -27,8 +27,13 @@ class MessageBoxes : public RunEvents {
   // What the run wrote and skipped, just before its closing box (the
   // information, or the warning that no point was found).
   virtual void Finished(const RunSummary&) {}
+  // Why a file could not be opened or created, after its warning's text:
+  // " (reason)", or nothing.
+  virtual std::string ReasonNote(const FileError&) { return {}; }
 
-  void CannotOpen(const std::string& path) final { Warning(CannotOpenText(path)); }
+  void CannotOpen(const std::string& path, const FileError& why) final {
+    Warning(CannotOpenText(path) + ReasonNote(why));
+  }
   Answer MayReplace(const std::string& path) final { return Confirmation(AlreadyExistsText(path)); }
   void NoPoints(const std::string& source, const RunSummary& summary) final {
     Finished(summary);

@@ -492,7 +492,7 @@ void MainWindowTest::unreadableSettingsAreReportedAndTheWindowStillOpens() {
   QCOMPARE(fakes_->messages.calls.size(), std::size_t{1});
   QCOMPARE(fakes_->messages.calls[0].text, "I/O error 32.\nФайл настроек " +
                                                window_->logic.IniFileName +
-                                               " не прочитан: файл занят другой копией программы.");
+                                               " не прочитан: файл занят другой программой.");
   QVERIFY(!window_->isVisible());
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/error_words.h"
+
 namespace tavrinok::ui {
 
 const char* const kWebPageAddress = "https://tavrinok.example.org/";
@@ -65,6 +67,11 @@ std::string TitleStem(const std::string& fileName) {
 Position CentredPosition(int desktopWidth, int desktopHeight, int outerWidth, int outerHeight) {
   return {std::max(0, (desktopWidth - outerWidth) / 2),
           std::max(0, (desktopHeight - outerHeight) / 2)};
+}
+
+// As the converter reports errors: the reason in brackets after the text.
+std::string NotingBoxes::ReasonNote(const FileError& error) {
+  return " (" + cli::FileErrorReason(error) + ")";
 }
 
 void NotingBoxes::Information(const std::string& text) {

@@ -67,6 +67,7 @@ class NotingBoxes : public MessageBoxes {
   Answer Confirmation(const std::string& text) override { return boxes_.Confirmation(text); }
   void Information(const std::string& text) override;
   void Finished(const RunSummary& summary) override { note_ = SkippedLinesNote(summary); }
+  std::string ReasonNote(const FileError& error) override;
 
  private:
   MessageBoxes& boxes_;
