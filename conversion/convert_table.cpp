@@ -126,6 +126,10 @@ class Run {
     }
     const bool needWaypoints = survey.anyWaypoint;
     const bool needTracks = survey.anyTrack;
+    if (needWaypoints && paths_.waypoints.empty())
+      return events_.NoOutputName(RunEvents::Output::kWaypoints);
+    if (needTracks && paths_.tracks.empty())
+      return events_.NoOutputName(RunEvents::Output::kTracks);
     if (needWaypoints && !MayReplace(paths_.waypoints)) return;
     if (needTracks && !MayReplace(paths_.tracks)) return;
     if (!OpenOutputs(needWaypoints, needTracks)) return;
@@ -159,6 +163,8 @@ class Run {
     }
     source_->Close();
 
+    summary.waypointRows = survey.complete.waypoints;
+    summary.trackRows = survey.complete.tracks;
     events_.Done(summary);
   }
 
