@@ -18,7 +18,8 @@ std::string NoOutputNameText(RunEvents::Output output);
 // and says why it was not written; empty otherwise.
 std::string UnwrittenFileNote(const RunSummary& summary);
 // "Пропущены строки: 5, 17, 40 — числа в них не читаются." for a run that
-// skipped lines; empty for one that did not.
+// skipped lines (adding points off the globe, left out of GPX and KML, when
+// there were such); empty for one that did not.
 std::string SkippedLinesNote(const RunSummary& summary);
 
 // A run told in the three modal boxes: a warning, a confirmation and an
