@@ -47,6 +47,7 @@ std::string FolderOf(const std::string& path) {
 
 int FolderErrorCode(const std::error_code& error, [[maybe_unused]] const std::string& folder) {
 #ifdef _WIN32
+  (void)folder;
   return error == std::errc::permission_denied ? file_code::kAccessDenied : file_code::kInvalidName;
 #else
   return FileCodeFromErrno(error.value(), folder);
