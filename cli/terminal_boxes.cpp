@@ -26,7 +26,8 @@ void TerminalBoxes::Information(const std::string& text) {
 }
 
 void TerminalBoxes::Finished(const RunSummary& summary) {
-  Print(stderr, SkipReport(summary));
+  const std::string unwritten = UnwrittenFileNote(summary);
+  Print(stderr, SkipReport(summary) + (unwritten.empty() ? "" : unwritten + "\n"));
 }
 
 std::string TerminalBoxes::ReasonNote(const FileError& error) {

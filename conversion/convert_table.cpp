@@ -167,6 +167,10 @@ class Run {
     }
     const bool needWaypoints = survey.anyWaypoint;
     const bool needTracks = survey.anyTrack;
+    if (needWaypoints && paths_.waypoints.empty())
+      return events_.NoOutputName(RunEvents::Output::kWaypoints);
+    if (needTracks && paths_.tracks.empty())
+      return events_.NoOutputName(RunEvents::Output::kTracks);
     combined_ = needWaypoints && needTracks && OneDocument();
     if (needWaypoints) outputPaths_.push_back(paths_.waypoints);
     if (needTracks && !combined_) outputPaths_.push_back(paths_.tracks);
@@ -197,6 +201,8 @@ class Run {
     if (!CommitOutputs(outputs, askAgain)) return;
     source_->Close();
 
+    summary.waypointRows = survey.complete.waypoints;
+    summary.trackRows = survey.complete.tracks;
     events_.Done(summary);
   }
 

@@ -116,6 +116,15 @@ TEST_F(ConverterTest, ReproducesTheWorkedExample) {
             "53.202050,50.418717,0,328,,,\r\n");
 }
 
+TEST_F(ConverterTest, SaysWhichFileItDidNotWrite) {
+  const std::string source = Write("in.txt", "W\t53\t1\t50\t2\t100\tLake\r\n");
+  const Result r = Run({source, Path("out.wpt"), Path("out.plt")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kReady);
+  EXPECT_EQ(r.err, "Файл путевых точек не создан: ни одна строка не помечена P.\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("out.wpt")));
+}
+
 TEST_F(ConverterTest, ConvertsTheSampleTable) {
   const Result r = Run({EXAMPLES_DIR "/points.txt", Path("p.wpt"), Path("p.plt")});
   EXPECT_EQ(r.status, 0) << r.err;

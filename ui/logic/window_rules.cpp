@@ -75,7 +75,8 @@ std::string NotingBoxes::ReasonNote(const FileError& error) {
 }
 
 void NotingBoxes::Information(const std::string& text) {
-  boxes_.Information(note_.empty() ? text : text + "\n\n" + note_);
+  const std::string unwritten = unwritten_.empty() ? "" : "\n" + unwritten_;
+  boxes_.Information(text + unwritten + (note_.empty() ? "" : "\n\n" + note_));
 }
 
 }  // namespace tavrinok::ui
