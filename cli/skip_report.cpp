@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "conversion/table_encoding.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok::cli {
 namespace {
@@ -50,21 +51,32 @@ std::string Quoted(const std::string& cell) {
   return text + "\"";
 }
 
+// The cell, or for a point off the globe its latitude as read, and why.
+std::string Reason(const SkippedLine& line) {
+  const bool offTheGlobe = line.why == Rejection::kOffTheGlobe;
+  std::string reason = offTheGlobe ? "широта СК-42" : CellName(line.cell);
+  reason += ' ';
+  reason += Quoted(line.text);
+  reason += offTheGlobe ? " — вне [-90, 90], в WGS 84 не пересчитать"
+            : line.why == Rejection::kOutOfRange ? " — вне [0, 60)"
+                                                 : " — не число";
+  return reason;
+}
+
 }  // namespace
 
 std::string SkipReport(const RunSummary& summary) {
-  if (summary.skippedLines == 0) return {};
+  const std::string moved = summary.movedFromSk42 ? kMovedFromSk42Text + std::string("\n") : "";
+  if (summary.skippedLines == 0) return moved;
   std::string report;
   for (const SkippedLine& line : summary.firstSkipped)
-    report += "строка " + std::to_string(line.lineNumber) + ": " + CellName(line.cell) + " " +
-              Quoted(line.text) + " — " +
-              (line.why == Rejection::kOutOfRange ? "вне [0, 60)" : "не число") + "\n";
+    report += "строка " + std::to_string(line.lineNumber) + ": " + Reason(line) + "\n";
   const auto more = summary.skippedLines - static_cast<std::int64_t>(summary.firstSkipped.size());
   if (more > 0) report += "и ещё пропущено строк: " + std::to_string(more) + "\n";
   report += "записано путевых точек: " + std::to_string(summary.waypointsWritten) +
             ", точек трека: " + std::to_string(summary.tracksWritten) +
             "; пропущено строк: " + std::to_string(summary.skippedLines) + "\n";
-  return report;
+  return report + moved;
 }
 
 }  // namespace tavrinok::cli

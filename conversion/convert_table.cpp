@@ -9,6 +9,7 @@
 #include "conversion/file_layer.h"
 #include "conversion/ozi_format.h"
 #include "conversion/row_source.h"
+#include "conversion/sk42_points.h"
 #include "conversion/temp_cleanup.h"
 
 namespace tavrinok {
@@ -30,12 +31,10 @@ struct Survey {
 };
 
 // A spreadsheet's heading row is the first complete row, when it has no
-// digit in any coordinate cell.
+// digit in any coordinate cell but in a name of the datum.
 bool HasNoDigits(const SourceRecord& record) {
   for (const Field cell : {kLatDegrees, kLatMinutes, kLonDegrees, kLonMinutes})
-    if (std::any_of(record[cell].begin(), record[cell].end(),
-                    [](char c) { return c >= '0' && c <= '9'; }))
-      return false;
+    if (HasDigitBesideDatumNames(record[cell])) return false;
   return true;
 }
 
@@ -48,11 +47,15 @@ class SkipCounter {
   bool IsHeading(const Row& row) const {
     return row.lineNumber == firstComplete_ && HasNoDigits(row.cells);
   }
-  void Rejected(const Row& row, const RowRejection& rejection, RunSummary& summary) {
+  // A point off the globe shows its latitude as read, else the cell shows.
+  void Rejected(const Row& row, const RowRejection& rejection, RunSummary& summary,
+                const Coordinate* offTheGlobe = nullptr) {
     ++summary.skippedLines;
     if (summary.firstSkipped.size() == kListedSkippedLines) return;
     std::string text;
-    if (row.encoding == TextEncoding::kWindows1251)
+    if (offTheGlobe)
+      text = CoordinateText(*offTheGlobe);
+    else if (row.encoding == TextEncoding::kWindows1251)
       text = row.cells[rejection.cell];
     else
       AppendNarrowed(text, row.cells[rejection.cell]);
@@ -65,17 +68,20 @@ class SkipCounter {
 };
 
 // Reads the rows of one pass into points. A complete row gives a point, or
-// is the table's heading, or is rejected (noted in `summary`).
+// is the table's heading, or is rejected (noted in `summary`). The heading
+// decides the datum of every point, unless the user has.
 class PointPass {
  public:
-  PointPass(ByteSource& source, const SourceFormat& format, const ReaderOptions& options)
-      : rows_(OpenRows(source, format, options)) {}
+  PointPass(ByteSource& source, const SourceFormat& format, const ReaderOptions& options,
+            Datum datum)
+      : rows_(OpenRows(source, format, options)), sk42_(datum == Datum::kSk42), datum_(datum) {}
 
   // The next complete row; nullptr at the end.
   const Row* NextComplete() {
     while (const Row* row = rows_->Next()) {
       if (!IsComplete(row->cells)) continue;
       skips_.Complete(row->lineNumber);
+      if (datum_ == Datum::kAuto && skips_.IsHeading(*row)) sk42_ = HeadingNamesSk42(row->cells);
       return row;
     }
     return nullptr;
@@ -83,17 +89,28 @@ class PointPass {
 
   // The row's point, or nullptr when the row gives none.
   const Point* Read(const Row& row, PointKind kind, RunSummary& summary) {
-    const std::optional<RowRejection> rejection = reader_.Read(row, kind, point_);
-    if (!rejection) return &point_;
-    if (!skips_.IsHeading(row)) skips_.Rejected(row, *rejection, summary);
-    return nullptr;
+    if (const auto rejection = reader_.Read(row, kind, point_)) {
+      if (!skips_.IsHeading(row)) skips_.Rejected(row, *rejection, summary);
+      return nullptr;
+    }
+    if (!sk42_) return &point_;
+    const Coordinate sk42Latitude = point_.latitude;
+    if (const auto offTheGlobe = MoveToWgs84(point_)) {
+      skips_.Rejected(row, *offTheGlobe, summary, &sk42Latitude);
+      return nullptr;
+    }
+    return &point_;
   }
+
+  bool Sk42() const { return sk42_; }
 
  private:
   std::unique_ptr<RowSource> rows_;
   PointReader reader_;
   Point point_;
   SkipCounter skips_;
+  bool sk42_;
+  Datum datum_;
 };
 
 // The run's bytes for an output file.
@@ -179,7 +196,7 @@ class Run {
 
   Survey SurveyTable() {
     Survey survey;
-    PointPass pass(*source_, format_, reading_);
+    PointPass pass(*source_, format_, reading_, options_.datum);
     while (const Row* row = pass.NextComplete()) {
       const PointKind kind = Classify(row->cells);
       survey.complete.waypoints += kind.waypoint;
@@ -232,7 +249,7 @@ class Run {
   // first one's.
   Counts WritePoints(RunSummary& summary) {
     Counts complete;
-    PointPass pass(*source_, format_, reading_);
+    PointPass pass(*source_, format_, reading_, options_.datum);
     std::int64_t waypointNumber = 0;
     while (const Row* row = pass.NextComplete()) {
       const PointKind kind = Classify(row->cells);
@@ -248,6 +265,7 @@ class Run {
       summary.waypointsWritten += kind.waypoint;
       summary.tracksWritten += kind.track;
     }
+    summary.movedFromSk42 = pass.Sk42();
     return complete;
   }
 

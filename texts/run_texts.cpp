@@ -5,6 +5,7 @@
 namespace tavrinok {
 
 const char* const kReadyText = "Данные для загрузки в OziExplorer готовы!";
+const char* const kMovedFromSk42Text = "Координаты пересчитаны из СК-42 в WGS 84.";
 
 std::string CannotOpenText(const std::string& path) {
   return "Файл " + path + " открыть не удалось!";
@@ -25,7 +26,21 @@ std::string SkippedLinesNote(const RunSummary& summary) {
     note += (i > 0 ? ", " : "") + std::to_string(summary.firstSkipped[i].lineNumber);
   const auto more = summary.skippedLines - static_cast<std::int64_t>(listed);
   if (more > 0) note += " и ещё " + std::to_string(more);
-  return note + " — числа в них не читаются.";
+  const auto offTheGlobe = [](const SkippedLine& line) {
+    return line.why == Rejection::kOffTheGlobe;
+  };
+  const auto& skipped = summary.firstSkipped;
+  if (std::none_of(skipped.begin(), skipped.end(), offTheGlobe))
+    return note + " — числа в них не читаются.";
+  if (std::all_of(skipped.begin(), skipped.end(), offTheGlobe))
+    return note + " — широта в них вне [-90, 90].";
+  return note + " — числа в них не читаются или широта вне [-90, 90].";
+}
+
+std::string ClosingNote(const RunSummary& summary) {
+  const std::string skipped = SkippedLinesNote(summary);
+  if (!summary.movedFromSk42) return skipped;
+  return kMovedFromSk42Text + (skipped.empty() ? "" : "\n" + skipped);
 }
 
 }  // namespace tavrinok

@@ -12,9 +12,14 @@ std::string CannotOpenText(const std::string& path);
 std::string AlreadyExistsText(const std::string& path);
 std::string NoPointsText(const std::string& path);
 extern const char* const kReadyText;
+// Said after a run that wrote SK-42 points as WGS 84.
+extern const char* const kMovedFromSk42Text;
 // "Пропущены строки: 5, 17, 40 — числа в них не читаются." for a run that
 // skipped lines; empty for one that did not.
 std::string SkippedLinesNote(const RunSummary& summary);
+// What the window adds to its closing message: the datum line and the
+// skipped lines' note, each on a line of its own; empty when neither.
+std::string ClosingNote(const RunSummary& summary);
 
 // A run told in the three modal boxes: a warning, a confirmation and an
 // information box, each with its text.

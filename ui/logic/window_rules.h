@@ -66,7 +66,7 @@ class NotingBoxes : public MessageBoxes {
   void Warning(const std::string& text) override { boxes_.Warning(text); }
   Answer Confirmation(const std::string& text) override { return boxes_.Confirmation(text); }
   void Information(const std::string& text) override;
-  void Finished(const RunSummary& summary) override { note_ = SkippedLinesNote(summary); }
+  void Finished(const RunSummary& summary) override { note_ = ClosingNote(summary); }
 
  private:
   MessageBoxes& boxes_;
