@@ -8,7 +8,9 @@
 namespace tavrinok::cli {
 namespace {
 
-const char* CellName(Field cell) {
+const char* CellName(Field cell, Rejection why) {
+  if (why == Rejection::kOffTheGlobe) return cell == kLatDegrees ? "широта" : "долгота";
+  if (why == Rejection::kBeyondThePoles) return "широта СК-42";
   switch (cell) {
     case kLatDegrees:
       return "градусы широты";
@@ -51,16 +53,18 @@ std::string Quoted(const std::string& cell) {
   return text + "\"";
 }
 
-// The cell, or for a point off the globe its latitude as read, and why.
-std::string Reason(const SkippedLine& line) {
-  const bool offTheGlobe = line.why == Rejection::kOffTheGlobe;
-  std::string reason = offTheGlobe ? "широта СК-42" : CellName(line.cell);
-  reason += ' ';
-  reason += Quoted(line.text);
-  reason += offTheGlobe ? " — вне [-90, 90], в WGS 84 не пересчитать"
-            : line.why == Rejection::kOutOfRange ? " — вне [0, 60)"
-                                                 : " — не число";
-  return reason;
+const char* Reason(const SkippedLine& line) {
+  switch (line.why) {
+    case Rejection::kOutOfRange:
+      return "вне [0, 60)";
+    case Rejection::kBeyondThePoles:
+      return "вне [-90, 90], в WGS 84 не пересчитать";
+    case Rejection::kOffTheGlobe:
+      return line.cell == kLatDegrees ? "вне [-90, 90], в GPX и KML не пишется"
+                                      : "вне [-180, 180], в GPX и KML не пишется";
+    default:
+      return "не число";
+  }
 }
 
 }  // namespace
@@ -70,7 +74,8 @@ std::string SkipReport(const RunSummary& summary) {
   if (summary.skippedLines == 0) return moved;
   std::string report;
   for (const SkippedLine& line : summary.firstSkipped)
-    report += "строка " + std::to_string(line.lineNumber) + ": " + Reason(line) + "\n";
+    report += "строка " + std::to_string(line.lineNumber) + ": " + CellName(line.cell, line.why) +
+              " " + Quoted(line.text) + " — " + Reason(line) + "\n";
   const auto more = summary.skippedLines - static_cast<std::int64_t>(summary.firstSkipped.size());
   if (more > 0) report += "и ещё пропущено строк: " + std::to_string(more) + "\n";
   report += "записано путевых точек: " + std::to_string(summary.waypointsWritten) +

@@ -30,9 +30,10 @@ bool HeadingNamesSk42(const SourceRecord& heading) {
 }
 
 std::optional<RowRejection> MoveToWgs84(Point& point) {
-  const double latitude = point.latitude.Degrees();
-  if (!(std::fabs(latitude) <= 90)) return RowRejection{kLatDegrees, Rejection::kOffTheGlobe};
-  const GeodeticDegrees wgs84 = Pulkovo1942ToWgs84({latitude, point.longitude.Degrees()});
+  if (point.latitude.microdegrees > 90 * kMillion)
+    return RowRejection{kLatDegrees, Rejection::kBeyondThePoles};
+  const GeodeticDegrees wgs84 =
+      Pulkovo1942ToWgs84({point.latitude.Degrees(), point.longitude.Degrees()});
   point.latitude = FromDegrees(wgs84.latitude);
   point.longitude = FromDegrees(wgs84.longitude);
   return std::nullopt;

@@ -26,15 +26,12 @@ std::string SkippedLinesNote(const RunSummary& summary) {
     note += (i > 0 ? ", " : "") + std::to_string(summary.firstSkipped[i].lineNumber);
   const auto more = summary.skippedLines - static_cast<std::int64_t>(listed);
   if (more > 0) note += " и ещё " + std::to_string(more);
-  const auto offTheGlobe = [](const SkippedLine& line) {
-    return line.why == Rejection::kOffTheGlobe;
-  };
-  const auto& skipped = summary.firstSkipped;
-  if (std::none_of(skipped.begin(), skipped.end(), offTheGlobe))
-    return note + " — числа в них не читаются.";
-  if (std::all_of(skipped.begin(), skipped.end(), offTheGlobe))
-    return note + " — широта в них вне [-90, 90].";
-  return note + " — числа в них не читаются или широта вне [-90, 90].";
+  const bool offTheGlobe = std::any_of(
+      summary.firstSkipped.begin(), summary.firstSkipped.end(), [](const SkippedLine& line) {
+        return line.why == Rejection::kOffTheGlobe || line.why == Rejection::kBeyondThePoles;
+      });
+  return note + (offTheGlobe ? " — числа в них не читаются или точки вне земного шара."
+                             : " — числа в них не читаются.");
 }
 
 std::string ClosingNote(const RunSummary& summary) {

@@ -15,7 +15,8 @@ extern const char* const kReadyText;
 // Said after a run that wrote SK-42 points as WGS 84.
 extern const char* const kMovedFromSk42Text;
 // "Пропущены строки: 5, 17, 40 — числа в них не читаются." for a run that
-// skipped lines; empty for one that did not.
+// skipped lines (adding points off the globe, left out of GPX and KML, when
+// there were such); empty for one that did not.
 std::string SkippedLinesNote(const RunSummary& summary);
 // What the window adds to its closing message: the datum line and the
 // skipped lines' note, each on a line of its own; empty when neither.

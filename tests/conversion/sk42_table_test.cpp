@@ -88,11 +88,11 @@ TEST_F(Sk42TableTest, SkipsLatitudesBeyondThePoles) {
           "C\t$5A\t1\t0\t0\t\t\tPT\r\nD\t53\t61\t0\t0\t\t\tP\r\n",
           Datum::kAuto);
   EXPECT_EQ(boxes.shown, std::vector<std::string>{std::string("information: ") + kReadyText});
-  RunSummary summary = boxes.summary;
+  const RunSummary& summary = boxes.summary;
   EXPECT_TRUE(summary.movedFromSk42);
   ASSERT_EQ(summary.skippedLines, 3);
   EXPECT_EQ(summary.firstSkipped[0].lineNumber, 3);
-  EXPECT_EQ(summary.firstSkipped[0].why, Rejection::kOffTheGlobe);
+  EXPECT_EQ(summary.firstSkipped[0].why, Rejection::kBeyondThePoles);
   EXPECT_EQ(summary.firstSkipped[0].cell, kLatDegrees);
   EXPECT_EQ(summary.firstSkipped[0].text, "-90.500000");
   EXPECT_EQ(summary.firstSkipped[1].text, "$5A.016667");  // 90 degrees, as typed
@@ -103,9 +103,7 @@ TEST_F(Sk42TableTest, SkipsLatitudesBeyondThePoles) {
             "1,A, 89.998701,-76.301258,0,0,0,3,0,65535,pole, 0,0,0,-777,6,0,17,0,10.0,2,,,\r\n");
   EXPECT_EQ(ClosingNote(summary),
             "Координаты пересчитаны из СК-42 в WGS 84.\nПропущены строки: 3, 4, 5 — числа в них "
-            "не читаются или широта вне [-90, 90].");
-  summary.firstSkipped.pop_back();
-  EXPECT_TRUE(SkippedLinesNote(summary).ends_with(" — широта в них вне [-90, 90]."));
+            "не читаются или точки вне земного шара.");
 }
 
 }  // namespace
