@@ -1,7 +1,7 @@
 // tavrinok_bench: speed and peak memory of tavrinok-convert on generated
-// tables, in Windows-1251 and in UTF-8, next to gpsbabel on the same points and
-// to two plain reads of the table. Prints a Markdown table and whether each
-// target is met.
+// tables, in Windows-1251 and in UTF-8 and with a heading that makes them
+// SK-42, next to gpsbabel on the same points and to two plain reads of the table. Prints a Markdown
+// table and whether each target is met.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +29,7 @@ constexpr double kMinMegabytesPerSecond = 100;
 constexpr double kMaxPeakMiB = 16;
 constexpr double kMinTimesFasterThanGpsbabel = 100;
 constexpr double kMaxTimesTheFloor = 10;
+constexpr double kMaxTimesWgs84ForSk42 = 1.5;
 
 class TempFolder {
  public:
@@ -87,6 +88,7 @@ bool GpsbabelAvailable() {
 
 struct Result {
   TableText text = TableText::kWindows1251;
+  TableDatum datum = TableDatum::kWgs84;
   TableSize table;
   ChildRun convert;
   std::uint64_t outputHash = 0;  // of the waypoint and the track file
@@ -108,11 +110,13 @@ ChildRun Convert(const TempFolder& folder, int runs) {
               runs);
 }
 
-Result Measure(std::uint64_t lines, TableText text, bool withGpsbabel) {
+Result Measure(std::uint64_t lines, TableText text, bool withGpsbabel,
+               TableDatum datum = TableDatum::kWgs84) {
   const TempFolder folder;
   Result result;
   result.text = text;
-  result.table = WriteSourceTable(folder / "table.txt", lines, 0, text);
+  result.datum = datum;
+  result.table = WriteSourceTable(folder / "table.txt", lines, 0, text, datum);
   // The floor runs first and so also brings the table into the page cache.
   result.floor = Best({TAVRINOK_READ_FLOOR, folder / "table.txt"}, kRuns);
   result.convert = Convert(folder, kRuns);
@@ -140,8 +144,9 @@ Result MeasureHuge() {
   return result;
 }
 
-const char* TextName(TableText text) {
-  return text == TableText::kUtf8 ? "UTF-8" : "Windows-1251";
+const char* TextName(const Result& r) {
+  if (r.datum == TableDatum::kSk42) return "Windows-1251, SK-42";
+  return r.text == TableText::kUtf8 ? "UTF-8" : "Windows-1251";
 }
 
 void PrintTable(const std::vector<Result>& results) {
@@ -150,7 +155,7 @@ void PrintTable(const std::vector<Result>& results) {
       "× two reads | gpsbabel, s | × faster | gpsbabel memory, MiB | × less memory |\n"
       "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Result& r : results) {
-    std::printf("| %s | %llu | %.1f | %.3f | %.0f | %.0f | %.1f | %.3f | %.1f |", TextName(r.text),
+    std::printf("| %s | %llu | %.1f | %.3f | %.0f | %.0f | %.1f | %.3f | %.1f |", TextName(r),
                 static_cast<unsigned long long>(r.table.lines), r.table.bytes / 1e6,
                 r.convert.seconds, r.table.lines / r.convert.seconds, r.MegabytesPerSecond(),
                 r.PeakMiB(), r.floor.seconds, r.TimesTheFloor());
@@ -167,12 +172,17 @@ bool Check(bool met, const std::string& what) {
   return met;
 }
 
-bool CheckTargets(const std::vector<Result>& results) {
+bool CheckTargets(const std::vector<Result>& results, const Result& wgs84, const Result& sk42) {
   bool all = true;
   char text[160];
+  const double sk42Times = sk42.convert.seconds / wgs84.convert.seconds;
+  std::snprintf(
+      text, sizeof text, "SK-42, %llu lines: %.2f times the same table as WGS 84, at most %.1f",
+      static_cast<unsigned long long>(sk42.table.lines), sk42Times, kMaxTimesWgs84ForSk42);
+  all &= Check(sk42Times <= kMaxTimesWgs84ForSk42, text);
   for (const Result& r : results) {
     const auto lines = static_cast<unsigned long long>(r.table.lines);
-    const char* name = TextName(r.text);
+    const char* name = TextName(r);
     std::snprintf(text, sizeof text, "%s, %llu lines: %.0f MB/s, at least %.0f", name, lines,
                   r.MegabytesPerSecond(), kMinMegabytesPerSecond);
     all &= Check(r.MegabytesPerSecond() >= kMinMegabytesPerSecond, text);
@@ -228,11 +238,17 @@ int Main(int argc, char** argv) {
     if (results.back().outputHash != results[results.size() - 2].outputHash)
       throw std::runtime_error("the UTF-8 table gave other files than the Windows-1251 one");
   }
+  // The million Windows-1251 rows again, transformed from SK-42.
+  const Result wgs84 = results[results.size() - 2];
+  results.push_back(Measure(wgs84.table.lines, TableText::kWindows1251, false, TableDatum::kSk42));
+  if (results.back().outputHash == wgs84.outputHash)
+    throw std::runtime_error("the SK-42 table gave the files of the WGS 84 one");
+  const Result sk42 = results.back();
   if (huge) results.push_back(MeasureHuge());
 
   PrintTable(results);
   std::printf("\n");
-  return CheckTargets(results) ? 0 : 1;
+  return CheckTargets(results, wgs84, sk42) ? 0 : 1;
 }
 
 }  // namespace
