@@ -1,9 +1,9 @@
 // tavrinok_bench: speed and peak memory of tavrinok-convert on generated
-// tables, in Windows-1251 and in UTF-8, next to gpsbabel on the same points, to
-// the I/O floor (the table read twice, the outputs' bytes written into
-// temporary files and renamed) and, for the Windows-1251 tables, to the same
-// points written as GPX and as KML. Prints a Markdown table and whether each
-// target is met.
+// tables, in Windows-1251 and in UTF-8 and with a heading that makes them
+// SK-42, next to gpsbabel on the same points, to the I/O floor (the table
+// read twice, the outputs' bytes written into temporary files and renamed)
+// and, for the Windows-1251 tables, to the same points written as GPX and as
+// KML. Prints a Markdown table and whether each target is met.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +34,7 @@ constexpr double kMaxTimesTheFloor = 1.3;
 constexpr double kMaxTimesTheOziFiles = 1.5;
 // Below this, the start of a process dominates every time measured.
 constexpr std::uint64_t kManyLines = 1'000'000;
+constexpr double kMaxTimesWgs84ForSk42 = 1.5;
 
 class TempFolder {
  public:
@@ -92,6 +93,7 @@ bool GpsbabelAvailable() {
 
 struct Result {
   TableText text = TableText::kWindows1251;
+  TableDatum datum = TableDatum::kWgs84;
   TableSize table;
   ChildRun convert;
   ChildRun unsynced;             // the same with fsync a no-op: the rest is the sync's cost
@@ -127,18 +129,20 @@ ChildRun Floor(const TempFolder& folder, int runs) {
       runs);
 }
 
-Result Measure(std::uint64_t lines, TableText text, bool withGpsbabel) {
+Result Measure(std::uint64_t lines, TableText text, bool withGpsbabel,
+               TableDatum datum = TableDatum::kWgs84) {
   const TempFolder folder;
   Result result;
   result.text = text;
-  result.table = WriteSourceTable(folder / "table.txt", lines, 0, text);
+  result.datum = datum;
+  result.table = WriteSourceTable(folder / "table.txt", lines, 0, text, datum);
   // A first run brings the table into the page cache and gives the floor
   // the outputs' sizes.
   Convert(folder, 1);
   result.floor = Floor(folder, kRuns);
   result.convert = Convert(folder, kRuns);
   result.unsynced = Convert(folder, kRuns, "points.wpt", "points.plt", false);
-  if (text == TableText::kWindows1251) {
+  if (text == TableText::kWindows1251 && datum == TableDatum::kWgs84) {
     // Two files each, as the .wpt and .plt: one file for both takes a
     // third pass over the table.
     result.gpx = Convert(folder, kRuns, "points.gpx", "track.gpx");
@@ -169,8 +173,9 @@ Result MeasureHuge() {
   return result;
 }
 
-const char* TextName(TableText text) {
-  return text == TableText::kUtf8 ? "UTF-8" : "Windows-1251";
+const char* TextName(const Result& r) {
+  if (r.datum == TableDatum::kSk42) return "Windows-1251, SK-42";
+  return r.text == TableText::kUtf8 ? "UTF-8" : "Windows-1251";
 }
 
 void PrintTable(const std::vector<Result>& results) {
@@ -182,10 +187,9 @@ void PrintTable(const std::vector<Result>& results) {
       "\n");
   for (const Result& r : results) {
     std::printf("| %s | %llu | %.1f | %.3f | %.3f | %.0f | %.0f | %.1f | %.3f | %.1f |",
-                TextName(r.text), static_cast<unsigned long long>(r.table.lines),
-                r.table.bytes / 1e6, r.convert.seconds, r.unsynced.seconds,
-                r.table.lines / r.convert.seconds, r.MegabytesPerSecond(), r.PeakMiB(),
-                r.floor.seconds, r.TimesTheFloor());
+                TextName(r), static_cast<unsigned long long>(r.table.lines), r.table.bytes / 1e6,
+                r.convert.seconds, r.unsynced.seconds, r.table.lines / r.convert.seconds,
+                r.MegabytesPerSecond(), r.PeakMiB(), r.floor.seconds, r.TimesTheFloor());
     if (r.gpx)
       std::printf(" %.3f | %.2f | %.3f | %.2f |", r.gpx->seconds, r.GpxTimes(), r.kml->seconds,
                   r.KmlTimes());
@@ -204,12 +208,17 @@ bool Check(bool met, const std::string& what) {
   return met;
 }
 
-bool CheckTargets(const std::vector<Result>& results) {
+bool CheckTargets(const std::vector<Result>& results, const Result& wgs84, const Result& sk42) {
   bool all = true;
   char text[160];
+  const double sk42Times = sk42.convert.seconds / wgs84.convert.seconds;
+  std::snprintf(
+      text, sizeof text, "SK-42, %llu lines: %.2f times the same table as WGS 84, at most %.1f",
+      static_cast<unsigned long long>(sk42.table.lines), sk42Times, kMaxTimesWgs84ForSk42);
+  all &= Check(sk42Times <= kMaxTimesWgs84ForSk42, text);
   for (const Result& r : results) {
     const auto lines = static_cast<unsigned long long>(r.table.lines);
-    const char* name = TextName(r.text);
+    const char* name = TextName(r);
     std::snprintf(text, sizeof text, "%s, %llu lines: %.0f MB/s, at least %.0f", name, lines,
                   r.MegabytesPerSecond(), kMinMegabytesPerSecond);
     all &= Check(r.MegabytesPerSecond() >= kMinMegabytesPerSecond, text);
@@ -275,11 +284,17 @@ int Main(int argc, char** argv) {
     if (results.back().outputHash != results[results.size() - 2].outputHash)
       throw std::runtime_error("the UTF-8 table gave other files than the Windows-1251 one");
   }
+  // The million Windows-1251 rows again, transformed from SK-42.
+  const Result wgs84 = results[results.size() - 2];
+  results.push_back(Measure(wgs84.table.lines, TableText::kWindows1251, false, TableDatum::kSk42));
+  if (results.back().outputHash == wgs84.outputHash)
+    throw std::runtime_error("the SK-42 table gave the files of the WGS 84 one");
+  const Result sk42 = results.back();
   if (huge) results.push_back(MeasureHuge());
 
   PrintTable(results);
   std::printf("\n");
-  return CheckTargets(results) ? 0 : 1;
+  return CheckTargets(results, wgs84, sk42) ? 0 : 1;
 }
 
 }  // namespace

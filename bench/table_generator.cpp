@@ -14,11 +14,12 @@ struct Words {
   std::array<std::string_view, 8> places;
   std::array<std::string_view, 4> details;
   std::string_view heading;
+  std::string_view sk42Heading;  // the same with its latitude cell naming SK-42
 };
 
 // Windows-1251: Родник, Озеро, Брод, Мельница, Курган, Сторожка, Переправа,
 // Поляна; у дороги, северный берег, старая, за оврагом; Имя, Широта, Минуты,
-// Долгота, Минуты, Высота, Описание, Тип.
+// Долгота, Минуты, Высота, Описание, Тип; Широта СК-42.
 constexpr Words kWindows1251Words = {
     {
         "\xD0\xEE\xE4\xED\xE8\xEA",
@@ -39,6 +40,9 @@ constexpr Words kWindows1251Words = {
     "\xC8\xEC\xFF\t\xD8\xE8\xF0\xEE\xF2\xE0\t\xCC\xE8\xED\xF3\xF2\xFB\t"
     "\xC4\xEE\xEB\xE3\xEE\xF2\xE0\t\xCC\xE8\xED\xF3\xF2\xFB\t\xC2\xFB\xF1\xEE\xF2\xE0\t"
     "\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5\t\xD2\xE8\xEF\r\n",
+    "\xC8\xEC\xFF\t\xD8\xE8\xF0\xEE\xF2\xE0 \xD1\xCA-42\t\xCC\xE8\xED\xF3\xF2\xFB\t"
+    "\xC4\xEE\xEB\xE3\xEE\xF2\xE0\t\xCC\xE8\xED\xF3\xF2\xFB\t\xC2\xFB\xF1\xEE\xF2\xE0\t"
+    "\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5\t\xD2\xE8\xEF\r\n",
 };
 
 // The same words in UTF-8, as a spreadsheet on this platform saves them.
@@ -46,6 +50,7 @@ constexpr Words kUtf8Words = {
     {"Родник", "Озеро", "Брод", "Мельница", "Курган", "Сторожка", "Переправа", "Поляна"},
     {"у дороги", "северный берег", "старая", "за оврагом"},
     "Имя\tШирота\tМинуты\tДолгота\tМинуты\tВысота\tОписание\tТип\r\n",
+    "Имя\tШирота СК-42\tМинуты\tДолгота\tМинуты\tВысота\tОписание\tТип\r\n",
 };
 
 constexpr std::array<std::string_view, 6> kMarkers = {"P", "T", "PT", "p", "", "T"};
@@ -228,10 +233,10 @@ void PutUnicsvLine(Writer& out, const Point& p) {
 }  // namespace
 
 TableSize WriteSourceTable(const std::string& path, std::uint64_t lines, std::uint64_t minBytes,
-                           TableText text) {
+                           TableText text, TableDatum datum) {
   const Words& words = text == TableText::kUtf8 ? kUtf8Words : kWindows1251Words;
   Writer out(path);
-  out.Put(words.heading);
+  out.Put(datum == TableDatum::kSk42 ? words.sk42Heading : words.heading);
   Random random;
   std::uint64_t index = 0;
   while (lines != 0 ? index < lines : out.written() < minBytes)

@@ -15,9 +15,19 @@ constexpr std::array<std::pair<const char*, TableEncoding>, 5> kEncodingNames = 
     {"utf-16be", TableEncoding::kUtf16Be},
 }};
 
-std::optional<TableEncoding> EncodingNamed(const std::string& name) {
-  for (const auto& [known, encoding] : kEncodingNames)
-    if (name == known) return encoding;
+constexpr std::array<std::pair<const char*, Datum>, 3> kDatumNames = {{
+    {"auto", Datum::kAuto},
+    {"wgs84", Datum::kWgs84},
+    {"sk42", Datum::kSk42},
+}};
+
+// The value an option's argument names, if it names one.
+template <typename Value, std::size_t kCount>
+std::optional<Value> Named(const std::array<std::pair<const char*, Value>, kCount>& names,
+                           const std::vector<std::string>& arguments, std::size_t at) {
+  if (at < arguments.size())
+    for (const auto& [known, value] : names)
+      if (arguments[at] == known) return value;
   return std::nullopt;
 }
 
@@ -25,7 +35,7 @@ std::optional<TableEncoding> EncodingNamed(const std::string& name) {
 
 const char* const kUsageText =
     "Использование: tavrinok-convert [--yes | --no] [--decimal-separator C] [--encoding E]\n"
-    "                                ИСХОДНЫЙ_ФАЙЛ ФАЙЛ_ТОЧЕК ФАЙЛ_ТРЕКА\n"
+    "                                [--datum D] ИСХОДНЫЙ_ФАЙЛ ФАЙЛ_ТОЧЕК ФАЙЛ_ТРЕКА\n"
     "               tavrinok-convert --help | --version\n"
     "\n"
     "Переводит таблицу точек с разделителями-табуляциями в файлы OziExplorer:\n"
@@ -40,6 +50,10 @@ const char* const kUsageText =
     "                           windows-1251, utf-8, utf-16le или utf-16be;\n"
     "                           auto следует метке порядка байтов, без неё берёт\n"
     "                           UTF-8, если таблица им читается, иначе Windows-1251\n"
+    "  --datum D                система координат таблицы: auto (по умолчанию),\n"
+    "                           wgs84 или sk42; auto берёт СК-42 (Пулково 1942),\n"
+    "                           если строка заголовка её называет; точки СК-42\n"
+    "                           пересчитываются в WGS 84\n"
     "  --help                   показать эту справку\n"
     "  --version                показать версию программы\n"
     "\n"
@@ -75,12 +89,14 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
             "--decimal-separator не может быть цифрой, знаком, буквой порядка или пробелом"};
       request.decimalSeparator = arguments[++i][0];
     } else if (argument == "--encoding") {
-      const auto encoding =
-          i + 1 < arguments.size() ? EncodingNamed(arguments[i + 1]) : std::nullopt;
+      const auto encoding = Named(kEncodingNames, arguments, ++i);
       if (!encoding)
         return UsageError{"--encoding — одно из auto, windows-1251, utf-8, utf-16le, utf-16be"};
       request.options.encoding = *encoding;
-      ++i;
+    } else if (argument == "--datum") {
+      const auto datum = Named(kDatumNames, arguments, ++i);
+      if (!datum) return UsageError{"--datum — одно из auto, wgs84, sk42"};
+      request.options.datum = *datum;
     } else {
       return UsageError{"неизвестный параметр " + argument};
     }

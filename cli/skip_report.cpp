@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "conversion/table_encoding.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok::cli {
 namespace {
 
 const char* CellName(Field cell, Rejection why) {
   if (why == Rejection::kOffTheGlobe) return cell == kLatDegrees ? "широта" : "долгота";
+  if (why == Rejection::kBeyondThePoles) return "широта СК-42";
   switch (cell) {
     case kLatDegrees:
       return "градусы широты";
@@ -55,6 +57,8 @@ const char* Reason(const SkippedLine& line) {
   switch (line.why) {
     case Rejection::kOutOfRange:
       return "вне [0, 60)";
+    case Rejection::kBeyondThePoles:
+      return "вне [-90, 90], в WGS 84 не пересчитать";
     case Rejection::kOffTheGlobe:
       return line.cell == kLatDegrees ? "вне [-90, 90], в GPX и KML не пишется"
                                       : "вне [-180, 180], в GPX и KML не пишется";
@@ -66,7 +70,8 @@ const char* Reason(const SkippedLine& line) {
 }  // namespace
 
 std::string SkipReport(const RunSummary& summary) {
-  if (summary.skippedLines == 0) return {};
+  const std::string moved = summary.movedFromSk42 ? kMovedFromSk42Text + std::string("\n") : "";
+  if (summary.skippedLines == 0) return moved;
   std::string report;
   for (const SkippedLine& line : summary.firstSkipped)
     report += "строка " + std::to_string(line.lineNumber) + ": " + CellName(line.cell, line.why) +
@@ -76,7 +81,7 @@ std::string SkipReport(const RunSummary& summary) {
   report += "записано путевых точек: " + std::to_string(summary.waypointsWritten) +
             ", точек трека: " + std::to_string(summary.tracksWritten) +
             "; пропущено строк: " + std::to_string(summary.skippedLines) + "\n";
-  return report;
+  return report + moved;
 }
 
 }  // namespace tavrinok::cli

@@ -11,6 +11,7 @@
 #include "conversion/kml_format.h"
 #include "conversion/ozi_format.h"
 #include "conversion/row_source.h"
+#include "conversion/sk42_points.h"
 #include "conversion/xml_text.h"
 
 namespace tavrinok {
@@ -49,12 +50,10 @@ struct Survey {
 };
 
 // A spreadsheet's heading row is the first complete row, when it has no
-// digit in any coordinate cell.
+// digit in any coordinate cell but in a name of the datum.
 bool HasNoDigits(const SourceRecord& record) {
   for (const Field cell : {kLatDegrees, kLatMinutes, kLonDegrees, kLonMinutes})
-    if (std::any_of(record[cell].begin(), record[cell].end(),
-                    [](char c) { return c >= '0' && c <= '9'; }))
-      return false;
+    if (HasDigitBesideDatumNames(record[cell])) return false;
   return true;
 }
 
@@ -92,17 +91,20 @@ class SkipCounter {
 };
 
 // Reads the rows of one pass into points. A complete row gives a point, or
-// is the table's heading, or is rejected (noted in `summary`).
+// is the table's heading, or is rejected (noted in `summary`). The heading
+// decides the datum of every point, unless the user has.
 class PointPass {
  public:
-  PointPass(ByteSource& source, const SourceFormat& format, const ReaderOptions& options)
-      : rows_(OpenRows(source, format, options)) {}
+  PointPass(ByteSource& source, const SourceFormat& format, const ReaderOptions& options,
+            Datum datum)
+      : rows_(OpenRows(source, format, options)), sk42_(datum == Datum::kSk42), datum_(datum) {}
 
   // The next complete row; nullptr at the end.
   const Row* NextComplete() {
     while (const Row* row = rows_->Next()) {
       if (!IsComplete(row->cells)) continue;
       skips_.Complete(row->lineNumber);
+      if (datum_ == Datum::kAuto && skips_.IsHeading(*row)) sk42_ = HeadingNamesSk42(row->cells);
       return row;
     }
     return nullptr;
@@ -110,11 +112,18 @@ class PointPass {
 
   // The row's point, or nullptr when the row gives none.
   const Point* Read(const Row& row, PointKind kind, RunSummary& summary) {
-    const std::optional<RowRejection> rejection = reader_.Read(row, kind, point_);
-    if (!rejection) return &point_;
-    if (!skips_.IsHeading(row)) skips_.Rejected(row, *rejection, summary);
-    return nullptr;
+    if (const auto rejection = reader_.Read(row, kind, point_)) {
+      if (!skips_.IsHeading(row)) skips_.Rejected(row, *rejection, summary);
+      return nullptr;
+    }
+    if (!sk42_) return &point_;
+    if (const auto offTheGlobe = MoveToWgs84(point_)) {
+      skips_.OffTheGlobe(point_, *offTheGlobe, summary);
+      return nullptr;
+    }
+    return &point_;
   }
+  bool Sk42() const { return sk42_; }
   void OffTheGlobe(const Point& point, const RowRejection& refusal, RunSummary& summary) {
     skips_.OffTheGlobe(point, refusal, summary);
   }
@@ -124,6 +133,8 @@ class PointPass {
   PointReader reader_;
   Point point_;
   SkipCounter skips_;
+  bool sk42_;
+  Datum datum_;
 };
 
 // The run's bytes for an output file.
@@ -233,7 +244,7 @@ class Run {
 
   Survey SurveyTable() {
     Survey survey;
-    PointPass pass(*source_, format_, reading_);
+    PointPass pass(*source_, format_, reading_, options_.datum);
     while (const Row* row = pass.NextComplete()) {
       const PointKind kind = Classify(row->cells);
       survey.complete.waypoints += kind.waypoint;
@@ -335,7 +346,7 @@ class Run {
   void WritePass(const Counts& surveyed, Delivery delivery, RunSummary& summary) {
     source_->Rewind();
     Counts complete;
-    PointPass pass(*source_, format_, reading_);
+    PointPass pass(*source_, format_, reading_, options_.datum);
     RunSummary unnoted;
     RunSummary& skips = delivery.noteSkips ? summary : unnoted;
     std::int64_t waypointNumber = 0;
@@ -362,6 +373,7 @@ class Run {
     // A table changed under the run would give files that match neither
     // version of it; the old outputs stay.
     if (complete != surveyed) throw FileError(file_code::kSourceChanged, paths_.source);
+    summary.movedFromSk42 = pass.Sk42();
   }
 
   PointWriter& Writer(PointWriter* writer) const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/datum_heading.h"
 #include "conversion/file_layer.h"
 #include "conversion/point.h"
 #include "conversion/source_record.h"
@@ -35,6 +36,8 @@ struct RunSummary {
   std::int64_t trackRows = 0;
   std::int64_t skippedLines = 0;
   std::vector<SkippedLine> firstSkipped;  // the first kListedSkippedLines
+  // The table's points were SK-42 and are written as WGS 84.
+  bool movedFromSk42 = false;
 };
 
 // What a run tells its front end, and the one thing it asks; the front end
@@ -68,6 +71,7 @@ struct ConversionOptions {
   char decimalSeparator = '.';
   // The table comes from standard input; `source` is only its name in texts.
   bool sourceIsStandardInput = false;
+  Datum datum = Datum::kAuto;
 };
 
 // Outcomes with a planned answer end in one of the events; file errors the

@@ -55,16 +55,20 @@ std::string Fold(std::string_view cell) {
   return folded;
 }
 
-// `name`'s letters at `at`, then a hyphen, a space or nothing, then `number`, with no
-// word byte just before it and no digit just after it.
-bool NameAt(std::string_view text, std::size_t at, const DatumName& name) {
-  if (at > 0 && IsWordByte(static_cast<unsigned char>(text[at - 1]))) return false;
-  if (text.substr(at, name.letters.size()) != name.letters) return false;
-  std::size_t rest = at + name.letters.size();
-  if (rest < text.size() && (text[rest] == '-' || text[rest] == ' ')) ++rest;
-  if (text.substr(rest, name.number.size()) != name.number) return false;
-  const std::size_t end = rest + name.number.size();
-  return end == text.size() || !IsDigit(static_cast<unsigned char>(text[end]));
+// The length of a name of the datum at `at`: its letters, then a hyphen, a
+// space or nothing, then its number, with no word byte just before it and no
+// digit just after it. 0 when none starts there.
+std::size_t NameLengthAt(std::string_view text, std::size_t at) {
+  if (at > 0 && IsWordByte(static_cast<unsigned char>(text[at - 1]))) return 0;
+  for (const DatumName& name : kNames) {
+    if (text.substr(at, name.letters.size()) != name.letters) continue;
+    std::size_t rest = at + name.letters.size();
+    if (rest < text.size() && (text[rest] == '-' || text[rest] == ' ')) ++rest;
+    if (text.substr(rest, name.number.size()) != name.number) continue;
+    const std::size_t end = rest + name.number.size();
+    if (end == text.size() || !IsDigit(static_cast<unsigned char>(text[end]))) return end - at;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -72,8 +76,19 @@ bool NameAt(std::string_view text, std::size_t at, const DatumName& name) {
 bool NamesPulkovo1942(std::string_view cell) {
   const std::string text = Fold(cell);
   for (std::size_t at = 0; at < text.size(); ++at)
-    for (const DatumName& name : kNames)
-      if (NameAt(text, at, name)) return true;
+    if (NameLengthAt(text, at) > 0) return true;
+  return false;
+}
+
+bool HasDigitBesideDatumNames(std::string_view cell) {
+  const std::string text = Fold(cell);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (const std::size_t length = NameLengthAt(text, at)) {
+      at += length - 1;
+    } else if (IsDigit(static_cast<unsigned char>(text[at]))) {
+      return true;
+    }
+  }
   return false;
 }
 

@@ -38,7 +38,8 @@ struct Point {
   std::optional<std::int32_t> metres;  // when the altitude cell is an integer
 };
 
-enum class Rejection { kNone, kNotANumber, kOutOfRange, kOffTheGlobe };
+// kBeyondThePoles: an SK-42 latitude beyond +-90, which has no WGS 84 point.
+enum class Rejection { kNone, kNotANumber, kOutOfRange, kOffTheGlobe, kBeyondThePoles };
 
 // Why a complete row gives no point: the first coordinate cell that does
 // not read.

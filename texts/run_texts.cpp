@@ -5,6 +5,7 @@
 namespace tavrinok {
 
 const char* const kReadyText = "Данные для загрузки в OziExplorer готовы!";
+const char* const kMovedFromSk42Text = "Координаты пересчитаны из СК-42 в WGS 84.";
 
 std::string CannotOpenText(const std::string& path) {
   return "Файл " + path + " открыть не удалось!";
@@ -41,11 +42,18 @@ std::string SkippedLinesNote(const RunSummary& summary) {
     note += (i > 0 ? ", " : "") + std::to_string(summary.firstSkipped[i].lineNumber);
   const auto more = summary.skippedLines - static_cast<std::int64_t>(listed);
   if (more > 0) note += " и ещё " + std::to_string(more);
-  const bool offTheGlobe =
-      std::any_of(summary.firstSkipped.begin(), summary.firstSkipped.end(),
-                  [](const SkippedLine& line) { return line.why == Rejection::kOffTheGlobe; });
+  const bool offTheGlobe = std::any_of(
+      summary.firstSkipped.begin(), summary.firstSkipped.end(), [](const SkippedLine& line) {
+        return line.why == Rejection::kOffTheGlobe || line.why == Rejection::kBeyondThePoles;
+      });
   return note + (offTheGlobe ? " — числа в них не читаются или точки вне земного шара."
                              : " — числа в них не читаются.");
+}
+
+std::string ClosingNote(const RunSummary& summary) {
+  const std::string skipped = SkippedLinesNote(summary);
+  if (!summary.movedFromSk42) return skipped;
+  return kMovedFromSk42Text + (skipped.empty() ? "" : "\n" + skipped);
 }
 
 }  // namespace tavrinok

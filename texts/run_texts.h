@@ -17,10 +17,15 @@ std::string NoOutputNameText(RunEvents::Output output);
 // For a run that wrote one of the two files, the line that names the other
 // and says why it was not written; empty otherwise.
 std::string UnwrittenFileNote(const RunSummary& summary);
+// Said after a run that wrote SK-42 points as WGS 84.
+extern const char* const kMovedFromSk42Text;
 // "Пропущены строки: 5, 17, 40 — числа в них не читаются." for a run that
 // skipped lines (adding points off the globe, left out of GPX and KML, when
 // there were such); empty for one that did not.
 std::string SkippedLinesNote(const RunSummary& summary);
+// What the window adds to its closing message: the datum line and the
+// skipped lines' note, each on a line of its own; empty when neither.
+std::string ClosingNote(const RunSummary& summary);
 
 // A run told in the three modal boxes: a warning, a confirmation and an
 // information box, each with its text.

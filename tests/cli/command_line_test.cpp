@@ -18,6 +18,7 @@ TEST(ParseCommandLineTest, ReadsOptionsAndThreePaths) {
   EXPECT_EQ(request->paths.waypoints, "-out.wpt");
   EXPECT_EQ(request->paths.tracks, "o.plt");
   EXPECT_EQ(request->options.encoding, TableEncoding::kAuto);
+  EXPECT_EQ(request->options.datum, Datum::kAuto);
 }
 
 TEST(ParseCommandLineTest, ReadsTheEncoding) {
@@ -34,6 +35,17 @@ TEST(ParseCommandLineTest, ReadsTheEncoding) {
   }
 }
 
+TEST(ParseCommandLineTest, ReadsTheDatum) {
+  const std::pair<const char*, Datum> names[] = {
+      {"auto", Datum::kAuto}, {"wgs84", Datum::kWgs84}, {"sk42", Datum::kSk42}};
+  for (const auto& [name, datum] : names) {
+    const Command command = ParseCommandLine({"in.txt", "--datum", name, "o.wpt", "o.plt"});
+    const auto* request = std::get_if<ConvertRequest>(&command);
+    ASSERT_NE(request, nullptr) << name;
+    EXPECT_EQ(request->options.datum, datum) << name;
+  }
+}
+
 TEST(ParseCommandLineTest, RejectsWrongUsage) {
   std::vector<std::vector<std::string>> wrong = {
       {},
@@ -46,6 +58,8 @@ TEST(ParseCommandLineTest, RejectsWrongUsage) {
       {"--encoding", "koi8-r", "a", "b", "c"},
       {"--encoding", "UTF8", "a", "b", "c"},
       {"a", "b", "c", "--encoding"},
+      {"--datum", "SK-42", "a", "b", "c"},
+      {"a", "b", "c", "--datum"},
       {"", "b", "c"},
       {"a", "", "c"},
       {"--", "a", "b", ""},

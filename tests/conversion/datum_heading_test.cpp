@@ -43,5 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                       HeadingCase{"Pulkovo 1995", false}, HeadingCase{"WGS 84", false},
                       HeadingCase{"", false}, HeadingCase{"\xD1", false}));
 
+TEST(HasDigitBesideDatumNamesTest, LooksPastTheNames) {
+  for (const char* heading : {"Lat", "\xD8\xE8\xF0\xEE\xF2\xE0 \xD1\xCA-42", "Pulkovo 1942, SK42"})
+    EXPECT_FALSE(HasDigitBesideDatumNames(heading)) << heading;
+  for (const char* cell : {"53", "SK-42 5", "$1F", "SK-420"})
+    EXPECT_TRUE(HasDigitBesideDatumNames(cell)) << cell;
+}
+
 }  // namespace
 }  // namespace tavrinok

@@ -69,7 +69,7 @@ class NotingBoxes : public MessageBoxes {
   void Information(const std::string& text) override;
   void Finished(const RunSummary& summary) override {
     unwritten_ = UnwrittenFileNote(summary);
-    note_ = SkippedLinesNote(summary);
+    note_ = ClosingNote(summary);
   }
   std::string ReasonNote(const FileError& error) override;
 
