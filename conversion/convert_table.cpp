@@ -9,6 +9,7 @@
 #include "conversion/file_layer.h"
 #include "conversion/ozi_format.h"
 #include "conversion/row_source.h"
+#include "conversion/sheet_error.h"
 #include "conversion/temp_cleanup.h"
 
 namespace tavrinok {
@@ -68,7 +69,7 @@ class SkipCounter {
 // is the table's heading, or is rejected (noted in `summary`).
 class PointPass {
  public:
-  PointPass(ByteSource& source, const SourceFormat& format, const ReaderOptions& options)
+  PointPass(InputFile& source, const SourceFormat& format, const ReaderOptions& options)
       : rows_(OpenRows(source, format, options)) {}
 
   // The next complete row; nullptr at the end.
@@ -279,6 +280,9 @@ void ConvertTable(const ConversionPaths& paths, RunEvents& events,
   } catch (const std::bad_alloc&) {
     // The run's memory and temporary files are gone by now.
     throw FileError(file_code::kOutOfMemory, paths.source);
+  } catch (const SheetError& error) {
+    // Found before any output was asked about or created.
+    throw SheetError(error.problem(), paths.source);
   }
 }
 
