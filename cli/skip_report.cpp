@@ -7,7 +7,8 @@
 namespace tavrinok::cli {
 namespace {
 
-const char* CellName(Field cell) {
+const char* CellName(Field cell, Rejection why) {
+  if (why == Rejection::kOffTheGlobe) return cell == kLatDegrees ? "широта" : "долгота";
   switch (cell) {
     case kLatDegrees:
       return "градусы широты";
@@ -50,15 +51,26 @@ std::string Quoted(const std::string& cell) {
   return text + "\"";
 }
 
+const char* Reason(const SkippedLine& line) {
+  switch (line.why) {
+    case Rejection::kOutOfRange:
+      return "вне [0, 60)";
+    case Rejection::kOffTheGlobe:
+      return line.cell == kLatDegrees ? "вне [-90, 90], в GPX и KML не пишется"
+                                      : "вне [-180, 180], в GPX и KML не пишется";
+    default:
+      return "не число";
+  }
+}
+
 }  // namespace
 
 std::string SkipReport(const RunSummary& summary) {
   if (summary.skippedLines == 0) return {};
   std::string report;
   for (const SkippedLine& line : summary.firstSkipped)
-    report += "строка " + std::to_string(line.lineNumber) + ": " + CellName(line.cell) + " " +
-              Quoted(line.text) + " — " +
-              (line.why == Rejection::kOutOfRange ? "вне [0, 60)" : "не число") + "\n";
+    report += "строка " + std::to_string(line.lineNumber) + ": " + CellName(line.cell, line.why) +
+              " " + Quoted(line.text) + " — " + Reason(line) + "\n";
   const auto more = summary.skippedLines - static_cast<std::int64_t>(summary.firstSkipped.size());
   if (more > 0) report += "и ещё пропущено строк: " + std::to_string(more) + "\n";
   report += "записано путевых точек: " + std::to_string(summary.waypointsWritten) +

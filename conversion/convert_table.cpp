@@ -7,13 +7,33 @@
 #include <utility>
 
 #include "conversion/file_layer.h"
+#include "conversion/gpx_format.h"
+#include "conversion/kml_format.h"
 #include "conversion/ozi_format.h"
 #include "conversion/row_source.h"
 #include "conversion/sheet_error.h"
 #include "conversion/temp_cleanup.h"
+#include "conversion/xml_text.h"
 
 namespace tavrinok {
 namespace {
+
+enum class OutputFormat { kOzi, kGpx, kKml };
+
+bool EndsWithAnyCase(std::string_view path, std::string_view ending) {
+  if (path.size() < ending.size()) return false;
+  return std::equal(ending.begin(), ending.end(), path.end() - ending.size(), [](char e, char c) {
+    return e == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  });
+}
+
+// An output's format follows its name; every other name keeps the
+// OziExplorer files.
+OutputFormat FormatOf(std::string_view path) {
+  if (EndsWithAnyCase(path, ".gpx")) return OutputFormat::kGpx;
+  if (EndsWithAnyCase(path, ".kml")) return OutputFormat::kKml;
+  return OutputFormat::kOzi;
+}
 
 struct Counts {
   std::int64_t waypoints = 0;
@@ -50,18 +70,26 @@ class SkipCounter {
     return row.lineNumber == firstComplete_ && HasNoDigits(row.cells);
   }
   void Rejected(const Row& row, const RowRejection& rejection, RunSummary& summary) {
-    ++summary.skippedLines;
-    if (summary.firstSkipped.size() == kListedSkippedLines) return;
     std::string text;
     if (row.encoding == TextEncoding::kWindows1251)
       text = row.cells[rejection.cell];
     else
       AppendNarrowed(text, row.cells[rejection.cell]);
     text.resize(std::min(text.size(), kShownCellBytes));
-    summary.firstSkipped.push_back({row.lineNumber, rejection.cell, rejection.why, text});
+    Note({row.lineNumber, rejection.cell, rejection.why, std::move(text)}, summary);
+  }
+  void OffTheGlobe(const Point& point, const RowRejection& refusal, RunSummary& summary) {
+    const Coordinate& c = refusal.cell == kLatDegrees ? point.latitude : point.longitude;
+    Note({point.lineNumber, refusal.cell, refusal.why, CoordinateText(c)}, summary);
   }
 
  private:
+  static void Note(SkippedLine line, RunSummary& summary) {
+    ++summary.skippedLines;
+    if (summary.firstSkipped.size() < kListedSkippedLines)
+      summary.firstSkipped.push_back(std::move(line));
+  }
+
   std::int64_t firstComplete_ = 0;
 };
 
@@ -89,6 +117,9 @@ class PointPass {
     if (!skips_.IsHeading(row)) skips_.Rejected(row, *rejection, summary);
     return nullptr;
   }
+  void OffTheGlobe(const Point& point, const RowRejection& refusal, RunSummary& summary) {
+    skips_.OffTheGlobe(point, refusal, summary);
+  }
 
  private:
   std::unique_ptr<RowSource> rows_;
@@ -107,13 +138,24 @@ class FileSink final : public ByteSink {
   OutputFile& file_;
 };
 
+// Which points a writing pass hands on: both kinds, or, for the GPX or KML
+// file that holds both, the waypoints first and the track in a pass of its
+// own, as these formats keep each together.
+struct Delivery {
+  bool waypoints = true;
+  bool tracks = true;
+  bool noteSkips = true;
+};
+
 class Run {
  public:
   Run(const ConversionPaths& paths, RunEvents& events, const ConversionOptions& options)
       : paths_(paths),
         events_(events),
         options_(options),
-        reading_{options.encoding, options.decimalSeparator} {}
+        reading_{options.encoding, options.decimalSeparator},
+        waypointFormat_(FormatOf(paths.waypoints)),
+        trackFormat_(FormatOf(paths.tracks)) {}
 
   void Execute() {
     if (!OpenSource()) return;
@@ -127,27 +169,22 @@ class Run {
     }
     const bool needWaypoints = survey.anyWaypoint;
     const bool needTracks = survey.anyTrack;
+    combined_ = needWaypoints && needTracks && OneDocument();
     if (needWaypoints && !MayReplace(paths_.waypoints)) return;
-    if (needTracks && !MayReplace(paths_.tracks)) return;
-    if (!OpenOutputs(needWaypoints, needTracks)) return;
+    if (needTracks && !combined_ && !MayReplace(paths_.tracks)) return;
+    if (!OpenOutputs(needWaypoints, needTracks && !combined_)) return;
+    CreateWriters(survey.complete.tracks);
 
-    if (waypoints_) {
-      waypointSink_.emplace(*waypoints_);
-      waypointWriter_ = std::make_unique<OziWaypointWriter>(*waypointSink_);
-      waypointWriter_->Begin();
-    }
-    if (tracks_) {
-      trackSink_.emplace(*tracks_);
-      trackWriter_ = std::make_unique<OziTrackWriter>(*trackSink_, survey.complete.tracks);
-      trackWriter_->Begin();
-    }
-    source_->Rewind();
     RunSummary summary;
-    const Counts complete = WritePoints(summary);
-    // A table changed under the run would give files that match neither
-    // version of it, or hold no point at all; the old outputs stay.
-    if (complete != survey.complete || (waypoints_ && summary.waypointsWritten == 0) ||
-        (tracks_ && summary.tracksWritten == 0))
+    if (combined_) {
+      WritePass(survey.complete, {true, false, true}, summary);
+      WritePass(survey.complete, {false, true, false}, summary);
+    } else {
+      WritePass(survey.complete, {}, summary);
+    }
+    // A table changed under the run would give files that hold no point.
+    if ((waypointWriter_ && summary.waypointsWritten == 0) ||
+        (TrackWriter() && summary.tracksWritten == 0))
       throw FileError(file_code::kSourceChanged, paths_.source);
     if (waypointWriter_) waypointWriter_->End();
     if (trackWriter_) trackWriter_->End();
@@ -178,6 +215,16 @@ class Run {
     }
   }
 
+  // Why a point cannot go everywhere its marker sends it.
+  std::optional<RowRejection> Refusal(const Point& point) const {
+    const bool xmlWaypoint = point.kind.waypoint && waypointFormat_ != OutputFormat::kOzi;
+    const bool xmlTrack = point.kind.track && trackFormat_ != OutputFormat::kOzi;
+    return xmlWaypoint || xmlTrack ? tavrinok::OffTheGlobe(point) : std::nullopt;
+  }
+  static bool Holds(OutputFormat format, const std::optional<RowRejection>& refusal) {
+    return format == OutputFormat::kOzi || !refusal;
+  }
+
   Survey SurveyTable() {
     Survey survey;
     PointPass pass(*source_, format_, reading_);
@@ -188,12 +235,21 @@ class Run {
       // Numbers are read only until each kind has shown a row that gives a
       // point; the writing pass reads them all anyway.
       if (!(kind.waypoint && !survey.anyWaypoint) && !(kind.track && !survey.anyTrack)) continue;
-      if (pass.Read(*row, kind, survey.summary)) {
-        survey.anyWaypoint |= kind.waypoint;
-        survey.anyTrack |= kind.track;
-      }
+      const Point* point = pass.Read(*row, kind, survey.summary);
+      if (!point) continue;
+      const auto refusal = Refusal(*point);
+      if (refusal) pass.OffTheGlobe(*point, *refusal, survey.summary);
+      survey.anyWaypoint |= kind.waypoint && Holds(waypointFormat_, refusal);
+      survey.anyTrack |= kind.track && Holds(trackFormat_, refusal);
     }
     return survey;
+  }
+
+  // Both outputs name one GPX file, or one KML file.
+  bool OneDocument() const {
+    if (waypointFormat_ == OutputFormat::kOzi || waypointFormat_ != trackFormat_) return false;
+    const auto waypoints = IdentifyPath(paths_.waypoints);
+    return waypoints && waypoints == IdentifyPath(paths_.tracks);
   }
 
   bool MayReplace(const std::string& path) {
@@ -229,11 +285,43 @@ class Run {
     return true;
   }
 
-  // The second pass; its count of complete lines is compared with the
-  // first one's.
-  Counts WritePoints(RunSummary& summary) {
+  std::unique_ptr<PointWriter> MakeWriter(OutputFormat format, ByteSink& sink, bool waypoints,
+                                          std::int64_t trackCount) const {
+    switch (format) {
+      case OutputFormat::kGpx:
+        return std::make_unique<GpxWriter>(sink, TableName(paths_.source));
+      case OutputFormat::kKml:
+        return std::make_unique<KmlWriter>(sink, TableName(paths_.source));
+      default:
+        if (waypoints) return std::make_unique<OziWaypointWriter>(sink);
+        return std::make_unique<OziTrackWriter>(sink, trackCount);
+    }
+  }
+
+  void CreateWriters(std::int64_t trackCount) {
+    if (waypoints_) {
+      waypointSink_.emplace(*waypoints_);
+      waypointWriter_ = MakeWriter(waypointFormat_, *waypointSink_, true, trackCount);
+      waypointWriter_->Begin();
+    }
+    if (tracks_) {
+      trackSink_.emplace(*tracks_);
+      trackWriter_ = MakeWriter(trackFormat_, *trackSink_, false, trackCount);
+      trackWriter_->Begin();
+    }
+  }
+
+  PointWriter* TrackWriter() const {
+    return combined_ ? waypointWriter_.get() : trackWriter_.get();
+  }
+
+  // A writing pass; its count of complete lines must be the first pass's.
+  void WritePass(const Counts& surveyed, Delivery delivery, RunSummary& summary) {
+    source_->Rewind();
     Counts complete;
     PointPass pass(*source_, format_, reading_);
+    RunSummary unnoted;
+    RunSummary& skips = delivery.noteSkips ? summary : unnoted;
     std::int64_t waypointNumber = 0;
     while (const Row* row = pass.NextComplete()) {
       const PointKind kind = Classify(row->cells);
@@ -241,18 +329,26 @@ class Run {
       complete.tracks += kind.track;
       // Before any cell is read: a rejected row uses up its number.
       if (kind.waypoint) ++waypointNumber;
-      const Point* point = pass.Read(*row, kind, summary);
+      const Point* point = pass.Read(*row, kind, skips);
       if (!point) continue;
+      const auto refusal = Refusal(*point);
+      if (refusal) pass.OffTheGlobe(*point, *refusal, skips);
       // Points for an output the run did not open mean the table changed.
-      if (kind.waypoint) Writer(waypointWriter_).Waypoint(*point, waypointNumber);
-      if (kind.track) Writer(trackWriter_).TrackPoint(*point);
-      summary.waypointsWritten += kind.waypoint;
-      summary.tracksWritten += kind.track;
+      if (delivery.waypoints && kind.waypoint && Holds(waypointFormat_, refusal)) {
+        Writer(waypointWriter_.get()).Waypoint(*point, waypointNumber);
+        ++summary.waypointsWritten;
+      }
+      if (delivery.tracks && kind.track && Holds(trackFormat_, refusal)) {
+        Writer(TrackWriter()).TrackPoint(*point);
+        ++summary.tracksWritten;
+      }
     }
-    return complete;
+    // A table changed under the run would give files that match neither
+    // version of it; the old outputs stay.
+    if (complete != surveyed) throw FileError(file_code::kSourceChanged, paths_.source);
   }
 
-  PointWriter& Writer(const std::unique_ptr<PointWriter>& writer) const {
+  PointWriter& Writer(PointWriter* writer) const {
     if (!writer) throw FileError(file_code::kSourceChanged, paths_.source);
     return *writer;
   }
@@ -261,8 +357,12 @@ class Run {
   RunEvents& events_;
   const ConversionOptions& options_;
   const ReaderOptions reading_;
+  const OutputFormat waypointFormat_;
+  const OutputFormat trackFormat_;
   std::optional<InputFile> source_;
   SourceFormat format_;
+  // One GPX or KML file holds both kinds: the waypoint output, alone.
+  bool combined_ = false;
   std::unique_ptr<OutputFile> waypoints_;
   std::unique_ptr<OutputFile> tracks_;
   std::optional<FileSink> waypointSink_;

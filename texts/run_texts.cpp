@@ -59,7 +59,11 @@ std::string SkippedLinesNote(const RunSummary& summary) {
     note += (i > 0 ? ", " : "") + std::to_string(summary.firstSkipped[i].lineNumber);
   const auto more = summary.skippedLines - static_cast<std::int64_t>(listed);
   if (more > 0) note += " и ещё " + std::to_string(more);
-  return note + " — числа в них не читаются.";
+  const bool offTheGlobe =
+      std::any_of(summary.firstSkipped.begin(), summary.firstSkipped.end(),
+                  [](const SkippedLine& line) { return line.why == Rejection::kOffTheGlobe; });
+  return note + (offTheGlobe ? " — числа в них не читаются или точки вне земного шара."
+                             : " — числа в них не читаются.");
 }
 
 }  // namespace tavrinok

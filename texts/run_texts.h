@@ -16,7 +16,8 @@ std::string NoPointsText(const std::string& path);
 std::string UnreadableSheetText(const std::string& path, SheetProblem problem);
 extern const char* const kReadyText;
 // "Пропущены строки: 5, 17, 40 — числа в них не читаются." for a run that
-// skipped lines; empty for one that did not.
+// skipped lines (adding points off the globe, left out of GPX and KML, when
+// there were such); empty for one that did not.
 std::string SkippedLinesNote(const RunSummary& summary);
 
 // A run told in the three modal boxes: a warning, a confirmation and an

@@ -1,5 +1,5 @@
-// Whole runs over tables in UTF-8 and UTF-16: the characters become their
-// Windows-1251 bytes before any rule of the reader or the formats applies.
+// Whole runs over tables in UTF-8 and UTF-16: the waypoint file holds each
+// character as its Windows-1251 byte, before any rule of the format applies.
 #include <gtest/gtest.h>
 
 #include <filesystem>

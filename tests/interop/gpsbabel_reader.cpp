@@ -34,13 +34,10 @@ std::string Quote(const std::string& text) {
   return "'" + text + "'";
 }
 
-std::vector<ReadBackPoint> Read(const std::string& path, bool track) {
+std::vector<ReadBackPoint> Read(const std::string& format, const std::string& path, bool track) {
   const std::string csv = path + ".csv";
-  // The codec makes gpsbabel decode the file as Windows-1251, as the
-  // program's users write it; unicsv then writes UTF-8.
-  const std::string command = Quote(GpsbabelPath()) + (track ? " -t" : "") +
-                              " -i ozi,codec=windows-1251 -f " + Quote(path) + " -o unicsv -F " +
-                              Quote(csv) + " 2>&1";
+  const std::string command = Quote(GpsbabelPath()) + (track ? " -t" : "") + " -i " + format +
+                              " -f " + Quote(path) + " -o unicsv -F " + Quote(csv) + " 2>&1";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("gpsbabel failed: " + command);
 
   std::ifstream in(csv, std::ios::binary);
@@ -76,11 +73,17 @@ std::string GpsbabelPath() {
   return TAVRINOK_GPSBABEL;
 }
 
+// The codec makes gpsbabel decode the file as Windows-1251, as the
+// program's users write it; unicsv then writes UTF-8.
 std::vector<ReadBackPoint> ReadWaypoints(const std::string& path) {
-  return Read(path, false);
+  return Read("ozi,codec=windows-1251", path, false);
 }
 std::vector<ReadBackPoint> ReadTrack(const std::string& path) {
-  return Read(path, true);
+  return Read("ozi,codec=windows-1251", path, true);
+}
+
+std::vector<ReadBackPoint> ReadXml(const std::string& format, const std::string& path, bool track) {
+  return Read(format, path, track);
 }
 
 }  // namespace tavrinok::interop

@@ -14,7 +14,7 @@ struct ReadBackPoint {
   double latitude = 0;  // decimal degrees
   double longitude = 0;
   std::optional<double> metres;  // gpsbabel's metres, one decimal; none when unknown
-  std::string description;       // UTF-8, decoded from Windows-1251
+  std::string description;       // UTF-8
 };
 
 // Where the tests expect gpsbabel; empty when it was not found at configure time.
@@ -24,5 +24,7 @@ std::string GpsbabelPath();
 // std::runtime_error when gpsbabel fails.
 std::vector<ReadBackPoint> ReadWaypoints(const std::string& path);
 std::vector<ReadBackPoint> ReadTrack(const std::string& path);
+// The waypoints, or the track points, of a GPX ("gpx") or KML ("kml") file.
+std::vector<ReadBackPoint> ReadXml(const std::string& format, const std::string& path, bool track);
 
 }  // namespace tavrinok::interop

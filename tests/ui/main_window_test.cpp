@@ -45,6 +45,7 @@ class MainWindowTest : public QObject {
   void label4Click();
   void convertButtonRunsTheTable();
   void convertButtonNamesTheSkippedLines();
+  void convertButtonWritesTheGpxBoxesTyped();
   void errorsLeavingAHandlerAreReported();
   void settingsFillTheWindow();
   void settingsKeepEachPathsBytesUntilItsBoxIsEdited_data();
@@ -372,6 +373,28 @@ void MainWindowTest::convertButtonNamesTheSkippedLines() {
   QCOMPARE(calls[0].kind, std::string("information"));
   QCOMPARE(calls[0].text,
            std::string(kReadyText) + "\n\nПропущены строки: 2 — числа в них не читаются.");
+}
+
+// Typing a .gpx name into both boxes is all it takes: one GPX file with the
+// waypoint and the track, named after the table.
+void MainWindowTest::convertButtonWritesTheGpxBoxesTyped() {
+  const QString source = Path(QStringLiteral("точки.txt"));
+  const QString gpx = Path(QStringLiteral("маршрут.gpx"));
+  WriteFile(source, "WPT1\t53\t12.123\t50\t25.123\t100\tLake, north\tPT\r\n");
+  window_->Edit1->setText(source);
+  window_->Edit2->setText(gpx);
+  window_->Edit3->setText(gpx);
+
+  QTest::mouseClick(window_->Button1, Qt::LeftButton);
+
+  QCOMPARE(fakes_->messages.calls.size(), std::size_t{1});
+  QCOMPARE(fakes_->messages.calls[0].text, std::string(kReadyText));
+  const QString written = QString::fromUtf8(ReadFile(gpx));
+  QVERIFY(
+      written.contains(QStringLiteral("<wpt lat=\"53.202050\" lon=\"50.418717\"><ele>100</ele>"
+                                      "<name>WPT1</name><desc>Lake, north</desc></wpt>")));
+  QVERIFY(written.contains(QStringLiteral("<trk>\n    <name>точки</name>")));
+  QVERIFY(written.endsWith(QStringLiteral("</trkseg>\n  </trk>\n</gpx>\n")));
 }
 
 void MainWindowTest::errorsLeavingAHandlerAreReported() {

@@ -1,0 +1,161 @@
+// Whole runs writing GPX and KML: chosen by the output's name, one file for
+// both kinds, points off the globe left out and reported, text as the table
+// holds it whatever its encoding.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "conversion/convert_table.h"
+#include "scripted_boxes.h"
+#include "test_support.h"
+#include "texts/run_texts.h"
+
+namespace tavrinok {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::ScriptedBoxes;
+using Shown = std::vector<std::string>;
+
+const std::string kReady = std::string("information: ") + kReadyText;
+
+const std::string kGpxStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<gpx version=\"1.1\" creator=\"Tavrinok 1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
+    "http://www.topografix.com/GPX/1/1/gpx.xsd\">\n";
+const std::string kKmlStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n  <name>route</name>\n";
+
+class XmlRunTest : public testing::Test {
+ protected:
+  Shown Run(const std::string& table, const std::string& waypoints, const std::string& tracks,
+            std::deque<Answer> answers = {}) {
+    last = ScriptedBoxes(std::move(answers));
+    ConvertTable({folder.Write("route.txt", table), folder.Path(waypoints), folder.Path(tracks)},
+                 last);
+    return last.shown;
+  }
+  std::string Read(const std::string& name) const { return ReadFile(folder.Path(name)); }
+
+  testing_support::TempFolder folder;
+  ScriptedBoxes last;
+};
+
+const std::string kMixed =
+    "Name\tLat\tMin\tLon\tMin\tAlt\tText\tKind\r\n"
+    "T1\t53\t0\t50\t30\r\n"
+    "W1\t53\t30\t50\t0\t7\tLake\tP\r\n"
+    "T2\t53\t1\t50\t31\t\t\tT\r\n";
+
+TEST_F(XmlRunTest, OneGpxFileHoldsWaypointsThenTheTrack) {
+  EXPECT_EQ(Run(kMixed, "route.gpx", "./route.gpx"), Shown{kReady});
+  EXPECT_EQ(Read("route.gpx"),
+            kGpxStart +
+                "  <wpt lat=\"53.500000\" lon=\"50.000000\"><ele>7</ele><name>W1</name>"
+                "<desc>Lake</desc></wpt>\n"
+                "  <trk>\n    <name>route</name>\n    <trkseg>\n"
+                "      <trkpt lat=\"53.000000\" lon=\"50.500000\"></trkpt>\n"
+                "      <trkpt lat=\"53.016667\" lon=\"50.516667\"></trkpt>\n"
+                "    </trkseg>\n  </trk>\n</gpx>\n");
+  EXPECT_EQ(last.summary.waypointsWritten, 1);
+  EXPECT_EQ(last.summary.tracksWritten, 2);
+}
+
+TEST_F(XmlRunTest, OneKmlFileIsAskedAboutOnce) {
+  folder.Write("route.kml", "old");
+  EXPECT_EQ(Run(kMixed, "route.kml", "route.kml", {Answer::kYes}),
+            (Shown{"question: " + AlreadyExistsText(folder.Path("route.kml")), kReady}));
+  EXPECT_EQ(Read("route.kml"),
+            kKmlStart +
+                "  <Placemark><name>W1</name><description>Lake</description><Point>"
+                "<altitudeMode>relativeToGround</altitudeMode>"
+                "<coordinates>50.000000,53.500000,7</coordinates></Point></Placemark>\n"
+                "  <Placemark><name>route</name><LineString>"
+                "<altitudeMode>relativeToGround</altitudeMode><coordinates>\n"
+                "    50.500000,53.000000\n    50.516667,53.016667\n"
+                "  </coordinates></LineString></Placemark>\n</Document>\n</kml>\n");
+}
+
+// The format follows each output's name, in any case; the other output
+// keeps its own.
+TEST_F(XmlRunTest, EachOutputTakesTheFormatOfItsName) {
+  EXPECT_EQ(Run(kMixed, "w.GPX", "t.plt"), Shown{kReady});
+  EXPECT_TRUE(Read("w.GPX").starts_with(kGpxStart + "  <wpt lat=\"53.500000\""));
+  EXPECT_TRUE(Read("t.plt").starts_with("OziExplorer Track Point File Version 2.1\r\n"));
+  EXPECT_EQ(Run(kMixed, "w.wpt", "t.Kml"), Shown{kReady});
+  EXPECT_TRUE(Read("w.wpt").starts_with("OziExplorer Waypoint File Version 1.1\r\n"));
+  EXPECT_TRUE(Read("t.Kml").starts_with(kKmlStart + "  <Placemark><name>route</name>"));
+  // One file as GPX and as KML at once is refused like any other pair.
+  const Shown shown = Run(kMixed, "both.gpx", "both.gpx/../both.kml");
+  EXPECT_EQ(shown.back(), "warning: " + CannotOpenText(folder.Path("both.gpx/../both.kml")));
+}
+
+TEST_F(XmlRunTest, LeavesOutAndReportsPointsOffTheGlobe) {
+  const std::string table =
+      "A\t95\t0\t50\t0\t\t\tPT\r\n"
+      "B\t53\t0\t180\t30\t\t\tT\r\n"
+      "C\t53\t0\t180\t0\r\n";
+  EXPECT_EQ(Run(table, "a.wpt", "a.gpx"), Shown{kReady});
+  // The waypoint file still takes what it can hold.
+  EXPECT_NE(Read("a.wpt").find("1,A, 95.000000,50.000000"), std::string::npos);
+  EXPECT_EQ(Read("a.gpx"), kGpxStart +
+                               "  <trk>\n    <name>route</name>\n    <trkseg>\n"
+                               "      <trkpt lat=\"53.000000\" lon=\"-180.000000\"></trkpt>\n"
+                               "    </trkseg>\n  </trk>\n</gpx>\n");
+  ASSERT_EQ(last.summary.skippedLines, 2);
+  EXPECT_EQ(last.summary.firstSkipped[0].lineNumber, 1);
+  EXPECT_EQ(last.summary.firstSkipped[0].cell, kLatDegrees);
+  EXPECT_EQ(last.summary.firstSkipped[0].why, Rejection::kOffTheGlobe);
+  EXPECT_EQ(last.summary.firstSkipped[1].text, "180.500000");
+  EXPECT_EQ(SkippedLinesNote(last.summary),
+            "Пропущены строки: 1, 2 — числа в них не читаются или точки вне земного шара.");
+
+  // Nothing left to write: the no-points warning, and no file.
+  EXPECT_EQ(Run("A\t95\t0\t50\t0\r\n", "n.gpx", "n.gpx"),
+            Shown{"warning: " + NoPointsText(folder.Path("route.txt"))});
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("n.gpx")));
+}
+
+// ASCII text as UTF-16LE, the Cyrillic letters given as their code units.
+std::string Utf16Le(const std::u16string& text) {
+  std::string out;
+  for (const char16_t c : text) out += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  return out;
+}
+
+struct EncodingCase {
+  std::string name;
+  std::string table;
+  std::string gpxName;
+  std::string gpxDescription;
+};
+
+class XmlEncodingTest : public XmlRunTest, public testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(XmlEncodingTest, KeepsTheTableText) {
+  ASSERT_EQ(Run(GetParam().table, "t.gpx", "t.gpx"), Shown{kReady});
+  EXPECT_EQ(Read("t.gpx"), kGpxStart + "  <wpt lat=\"53.000000\" lon=\"50.000000\"><name>" +
+                               GetParam().gpxName + "</name><desc>" + GetParam().gpxDescription +
+                               "</desc></wpt>\n</gpx>\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, XmlEncodingTest,
+    testing::Values(
+        EncodingCase{"Windows1251",
+                     "\xD1\xEE\xF1\xED\xE0 \xB9\x31\t53\t0\t50\t0\t\t\"\xCE\xE7\xE5\xF0\xEE, "
+                     "\xD1\xE0\xE4 \"\"x\"\"\"\tP",
+                     "Сосна №1", "Озеро, Сад &quot;x&quot;"},
+        EncodingCase{"Utf8", "Қала Сосна\t53\t0\t50\t0\t\t<Сад> & 😀\tP", "Қала Сосна",
+                     "&lt;Сад&gt; &amp; 😀"},
+        EncodingCase{"Utf16", "\xFF\xFE" + Utf16Le(u"Қала\t53\t0\t50\t0\t\t\U0001F600\tP"), "Қала",
+                     "😀"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tavrinok
