@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/child_process.h"
+#include "bench/sheet_generator.h"
 #include "bench/table_generator.h"
 
 namespace tavrinok::bench {
@@ -35,6 +36,8 @@ constexpr double kMaxTimesTheOziFiles = 1.5;
 // Below this, the start of a process dominates every time measured.
 constexpr std::uint64_t kManyLines = 1'000'000;
 constexpr double kMaxTimesWgs84ForSk42 = 1.5;
+constexpr std::uint64_t kSheetRows = 100'000;
+constexpr double kMaxSheetSeconds = 1;
 
 class TempFolder {
  public:
@@ -254,6 +257,61 @@ bool CheckTargets(const std::vector<Result>& results, const Result& wgs84, const
   return all;
 }
 
+struct SheetResult {
+  const char* format;
+  std::uint64_t bytes = 0;
+  ChildRun convert;
+  bool sameFiles = false;  // as the UTF-8 table of the same points gives
+};
+
+// The same points as a UTF-8 table, an .ods and an .xlsx.
+std::vector<SheetResult> MeasureSheets() {
+  const TempFolder folder;
+  WriteSourceTable(folder / "table.txt", kSheetRows, 0, TableText::kUtf8);
+  WriteSpreadsheets(folder / "table.txt", folder / "table.ods", folder / "table.xlsx");
+  const auto convert = [&](const std::string& source, const std::string& out, int runs) {
+    return Best({TAVRINOK_CONVERT, "--yes", "--decimal-separator", ".", folder / source,
+                 folder / (out + ".wpt"), folder / (out + ".plt")},
+                runs);
+  };
+  convert("table.txt", "text", 1);
+  const std::uint64_t textHash = FileHash(folder / "text.wpt") ^ FileHash(folder / "text.plt");
+  std::vector<SheetResult> results;
+  for (const char* format : {"ods", "xlsx"}) {
+    SheetResult r;
+    r.format = format;
+    const std::string name = std::string("table.") + format;
+    r.bytes = std::filesystem::file_size(folder / name);
+    r.convert = convert(name, format, kRuns);
+    r.sameFiles = (FileHash(folder / (std::string(format) + ".wpt")) ^
+                   FileHash(folder / (std::string(format) + ".plt"))) == textHash;
+    results.push_back(r);
+  }
+  return results;
+}
+
+bool PrintAndCheckSheets(const std::vector<SheetResult>& results) {
+  std::printf(
+      "| Spreadsheet | Rows | File MB | Time, s | Rows/s | Peak memory, MiB | Same files as the "
+      "UTF-8 table |\n|---|---:|---:|---:|---:|---:|---|\n");
+  for (const SheetResult& r : results)
+    std::printf("| .%s | %llu | %.1f | %.3f | %.0f | %.1f | %s |\n", r.format,
+                static_cast<unsigned long long>(kSheetRows), r.bytes / 1e6, r.convert.seconds,
+                kSheetRows / r.convert.seconds, r.convert.peakKiB / 1024.0,
+                r.sameFiles ? "yes" : "NO");
+  std::printf("\n");
+  bool all = true;
+  char text[160];
+  for (const SheetResult& r : results) {
+    std::snprintf(text, sizeof text, ".%s, %llu rows: %.3f s, under %.0f s", r.format,
+                  static_cast<unsigned long long>(kSheetRows), r.convert.seconds, kMaxSheetSeconds);
+    all &= Check(r.convert.seconds < kMaxSheetSeconds, text);
+    std::snprintf(text, sizeof text, ".%s gives the files the UTF-8 table gives", r.format);
+    all &= Check(r.sameFiles, text);
+  }
+  return all;
+}
+
 int Main(int argc, char** argv) {
   bool huge = false;
   for (int i = 1; i < argc; ++i) {
@@ -292,9 +350,13 @@ int Main(int argc, char** argv) {
   const Result sk42 = results.back();
   if (huge) results.push_back(MeasureHuge());
 
+  const std::vector<SheetResult> sheets = MeasureSheets();
+
   PrintTable(results);
   std::printf("\n");
-  return CheckTargets(results, wgs84, sk42) ? 0 : 1;
+  const bool tablesMet = CheckTargets(results, wgs84, sk42);
+  std::printf("\n");
+  return PrintAndCheckSheets(sheets) && tablesMet ? 0 : 1;
 }
 
 }  // namespace

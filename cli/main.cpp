@@ -11,9 +11,11 @@
 #include "cli/system.h"
 #include "cli/terminal_boxes.h"
 #include "conversion/file_layer.h"
+#include "conversion/sheet_error.h"
 #include "conversion/temp_cleanup.h"
 #ifdef _WIN32
 #include "conversion/wide_path_win32.h"
+#include "texts/run_texts.h"
 #endif
 
 namespace {
@@ -47,6 +49,9 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
     ConvertTable(request.paths, boxes, options);
   } catch (const FileError& error) {
     cli::Print(stderr, cli::DescribeFileError(error) + "\n");
+    return kFileError;
+  } catch (const SheetError& error) {
+    cli::Print(stderr, UnreadableSheetText(error.path(), error.problem()) + "\n");
     return kFileError;
   }
   if (const auto error = cli::StreamError(stdout, "stdout")) {

@@ -11,6 +11,7 @@
 #include "conversion/kml_format.h"
 #include "conversion/ozi_format.h"
 #include "conversion/row_source.h"
+#include "conversion/sheet_error.h"
 #include "conversion/sk42_points.h"
 #include "conversion/xml_text.h"
 
@@ -95,7 +96,7 @@ class SkipCounter {
 // decides the datum of every point, unless the user has.
 class PointPass {
  public:
-  PointPass(ByteSource& source, const SourceFormat& format, const ReaderOptions& options,
+  PointPass(InputFile& source, const SourceFormat& format, const ReaderOptions& options,
             Datum datum)
       : rows_(OpenRows(source, format, options)), sk42_(datum == Datum::kSk42), datum_(datum) {}
 
@@ -409,6 +410,9 @@ void ConvertTable(const ConversionPaths& paths, RunEvents& events,
   } catch (const std::bad_alloc&) {
     // The run's memory and temporary files are gone by now.
     throw FileError(file_code::kOutOfMemory, paths.source);
+  } catch (const SheetError& error) {
+    // Found before any output was asked about or created.
+    throw SheetError(error.problem(), paths.source);
   }
 }
 

@@ -77,6 +77,8 @@ struct ConversionOptions {
 // Outcomes with a planned answer end in one of the events; file errors the
 // run cannot answer (a read or write error, the source changing under the
 // run, memory running out) leave it as FileError, with every output as it was.
+// A spreadsheet that cannot be read leaves it as SheetError (sheet_error.h),
+// with the source's path, before any output is asked about.
 void ConvertTable(const ConversionPaths& paths, RunEvents& events,
                   const ConversionOptions& options = {});
 

@@ -1,13 +1,22 @@
 #include "conversion/row_source.h"
 
+#include "conversion/sheet_reader.h"
+#include "conversion/sheet_rows.h"
+
 namespace tavrinok {
 
-SourceFormat ExamineSource(ByteSource& source, const ReaderOptions& options) {
-  return {ResolveEncoding(source, options.encoding)};
+SourceFormat ExamineSource(InputFile& source, const ReaderOptions& options) {
+  // Chosen by content, never by name.
+  char start[kSourceKindBytes];
+  const std::size_t got = source.ReadAt(0, start, sizeof start);
+  if (KindOfSource({start, got}) == SourceKind::kSpreadsheet) return {.spreadsheet = true};
+  source.Rewind();
+  return {.encoding = ResolveEncoding(source, options.encoding)};
 }
 
-std::unique_ptr<RowSource> OpenRows(ByteSource& source, const SourceFormat& format,
+std::unique_ptr<RowSource> OpenRows(InputFile& source, const SourceFormat& format,
                                     const ReaderOptions& options) {
+  if (format.spreadsheet) return std::make_unique<SheetRows>(source, options.decimalSeparator);
   return std::make_unique<TextTable>(source, format.encoding, options.decimalSeparator);
 }
 

@@ -36,14 +36,18 @@ struct ReaderOptions {
 
 // What the opened source holds, found once: its kind and encoding.
 struct SourceFormat {
+  // An .ods or .xlsx file (or a file that pretends to be one), by its first
+  // bytes; its cells are UTF-8 whatever `encoding` says.
+  bool spreadsheet = false;
   TableEncoding encoding = TableEncoding::kWindows1251;
 };
 
-// Reads the source from where it stands; the caller rewinds.
-SourceFormat ExamineSource(ByteSource& source, const ReaderOptions& options);
+// Reads the start of the source; the caller rewinds.
+SourceFormat ExamineSource(InputFile& source, const ReaderOptions& options);
 
-// A reader of `source` from where it stands, for one pass.
-std::unique_ptr<RowSource> OpenRows(ByteSource& source, const SourceFormat& format,
+// A reader of `source`, for one pass: a text table from where the source
+// stands, a spreadsheet from its start.
+std::unique_ptr<RowSource> OpenRows(InputFile& source, const SourceFormat& format,
                                     const ReaderOptions& options);
 
 // A tab-separated text table: one row per line.

@@ -1,5 +1,5 @@
-// Why a spreadsheet cannot be read. Each has its own words, so that the user
-// learns what to do about the file.
+// Why a spreadsheet cannot be read. Each gets its own words from the front
+// ends (UnreadableSheetText), so that the user learns what to do about it.
 #pragma once
 
 #include <stdexcept>
@@ -20,17 +20,17 @@ enum class SheetProblem {
   kTooManyRows,
 };
 
-// The reason in Russian, to follow the file's name in a message.
-std::string SheetProblemText(SheetProblem problem);
-
 class SheetError : public std::runtime_error {
  public:
-  explicit SheetError(SheetProblem problem)
-      : std::runtime_error(SheetProblemText(problem)), problem_(problem) {}
+  explicit SheetError(SheetProblem problem, std::string path = {})
+      : std::runtime_error("unreadable spreadsheet"), problem_(problem), path_(std::move(path)) {}
   SheetProblem problem() const { return problem_; }
+  // The source as the run was given it; empty below the run.
+  const std::string& path() const { return path_; }
 
  private:
   SheetProblem problem_;
+  std::string path_;
 };
 
 }  // namespace tavrinok

@@ -11,6 +11,13 @@
 // order with a point, from "!" to "=" with a comma. The rest of the input is
 // the table. Each table is also written as one GPX file and as two KML
 // files, which libxml2 must accept as XML.
+//
+// Spreadsheets: a table re-encoded, when each of its fields could be a cell,
+// is also written as an .xlsx workbook of text cells, which must give the
+// very files the table gives; and an input that is a zip archive or an
+// Office compound document (such as a committed sheet in the corpus) is run
+// as the spreadsheet it claims to be, ending in its files or in its reason
+// with nothing written.
 #include <libxml/parser.h>
 #include <unistd.h>
 
@@ -20,14 +27,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "conversion/convert_table.h"
 #include "conversion/file_layer.h"
+#include "conversion/sheet_cells.h"
+#include "conversion/sheet_error.h"
+#include "conversion/sheet_reader.h"
 #include "conversion/table_encoding.h"
 #include "reference_decoding.h"
+#include "sheet_files.h"
 #include "table_counts.h"
 #include "texts/run_texts.h"
 
@@ -242,6 +254,9 @@ void ConvertAndCheck(const Outputs& files, const std::string& bytes, TableEncodi
   } catch (const FileError& error) {
     // Nothing changes the source between the passes, so no file error may come.
     Fail(std::string("file error: ") + error.what());
+  } catch (const SheetError& error) {
+    Fail("a workbook made here is unreadable: reason " +
+         std::to_string(static_cast<int>(error.problem())));
   }
 
   // An output is made exactly when some line converts for it, and holds
@@ -279,6 +294,93 @@ void ExpectSameFile(const fs::path& written, const fs::path& expected) {
     Fail("re-encoded table wrote other bytes", ReadWhole(written));
 }
 
+// A spreadsheet from the input itself: its files, or its reason and none.
+void ConvertSpreadsheet(const Outputs& files, const std::string& bytes, char separator) {
+  fs::remove(files.waypoints);
+  fs::remove(files.track);
+  std::ofstream(files.source, std::ios::binary | std::ios::trunc) << bytes;
+  YesBoxes boxes;
+  try {
+    ConvertTable({files.source, files.waypoints, files.track}, boxes,
+                 {.decimalSeparator = separator});
+  } catch (const SheetError& error) {
+    if (error.path() != files.source.string()) Fail("reason without the file's name");
+    if (fs::exists(files.waypoints) || fs::exists(files.track)) Fail("unreadable sheet wrote");
+    return;
+  } catch (const FileError& error) {
+    Fail(std::string("file error: ") + error.what());
+  }
+  if (fs::exists(files.waypoints)) Lines(ReadWhole(files.waypoints));
+  if (fs::exists(files.track)) Lines(ReadWhole(files.track));
+}
+
+std::string XmlEscaped(std::string_view text) {
+  std::string xml;
+  for (const char c : text) {
+    if (c == '&')
+      xml += "&amp;";
+    else if (c == '<')
+      xml += "&lt;";
+    else
+      xml += c;
+  }
+  return xml;
+}
+
+// The cell a Windows-1251 field stands for, in UTF-8, when the sheet reader
+// gives that very field back for it: the field unquoted as Calc reads it.
+std::optional<std::string> CellOf(std::string_view field) {
+  std::string cell;
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+    for (std::size_t i = 1; i + 1 < field.size(); ++i) {
+      cell += field[i];
+      if (field[i] == '"') ++i;
+    }
+  } else {
+    cell = field;
+  }
+  std::string back = cell;
+  CellAsField(back);
+  // A zero byte has no XML; "_xHHHH_" would be read as an escape.
+  if (back != field || cell.find('\0') != std::string::npos || cell.find("_x") != std::string::npos)
+    return std::nullopt;
+  std::string utf8;
+  for (const unsigned char c : cell) AppendUtf8(FromWindows1251(c), utf8);
+  return utf8;
+}
+
+// The Windows-1251 table cut as the text reader cuts it, as a workbook of
+// text cells on the same row numbers; none when a field can be no cell.
+std::optional<std::string> AsWorkbook(std::string_view table) {
+  table = table.substr(0, table.find('\x1A'));
+  std::string rows;
+  std::int64_t lineNumber = 0;
+  while (!table.empty()) {
+    const std::size_t end = std::min(table.find_first_of("\r\n"), table.size());
+    std::string_view line = table.substr(0, end);
+    table.remove_prefix(end);
+    if (table.starts_with("\r\n"))
+      table.remove_prefix(2);
+    else if (!table.empty())
+      table.remove_prefix(1);
+    ++lineNumber;
+    std::string cells;
+    for (std::size_t column = 0; column < kSheetCellsKept; ++column) {
+      const std::size_t tab = std::min(line.find('\t'), line.size());
+      const auto cell = CellOf(line.substr(0, tab));
+      if (!cell) return std::nullopt;
+      if (!cell->empty())
+        cells += "<c r=\"" + std::string(1, static_cast<char>('A' + column)) +
+                 std::to_string(lineNumber) + "\" t=\"inlineStr\"><is><t>" + XmlEscaped(*cell) +
+                 "</t></is></c>";
+      if (tab == line.size()) break;
+      line.remove_prefix(tab + 1);
+    }
+    if (!cells.empty()) rows += "<row r=\"" + std::to_string(lineNumber) + "\">" + cells + "</row>";
+  }
+  return testing_support::MakeXlsx(rows);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -287,6 +389,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Variant& variant = kVariants[(data[0] >> 2) & 7];
   const std::string table = SourceTable(data, size);
   const Outputs files = OutputsNamed("source");
+  if (KindOfSource(table) == SourceKind::kSpreadsheet) {
+    ConvertSpreadsheet(files, table, separator);
+    return 0;
+  }
 
   if (!variant.reencoded) {
     const TableEncoding encoding =
@@ -301,5 +407,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConvertAndCheck(plain, read, TableEncoding::kWindows1251, separator, read);
   ExpectSameFile(files.waypoints, plain.waypoints);
   ExpectSameFile(files.track, plain.track);
+  if (const auto workbook = AsWorkbook(read)) {
+    const Outputs sheet = OutputsNamed("sheet");
+    ConvertAndCheck(sheet, *workbook, TableEncoding::kAuto, separator, read);
+    ExpectSameFile(sheet.waypoints, plain.waypoints);
+    ExpectSameFile(sheet.track, plain.track);
+  }
   return 0;
 }

@@ -5,12 +5,15 @@
 #include <string>
 
 #include "conversion/convert_table.h"
+#include "conversion/sheet_error.h"
 
 namespace tavrinok {
 
 std::string CannotOpenText(const std::string& path);
 std::string AlreadyExistsText(const std::string& path);
 std::string NoPointsText(const std::string& path);
+// "Файл PATH не читается: файл защищён паролем; сохраните его без пароля."
+std::string UnreadableSheetText(const std::string& path, SheetProblem problem);
 extern const char* const kReadyText;
 // «Не указан файл путевых точек.» or «Не указан файл трека.»
 std::string NoOutputNameText(RunEvents::Output output);

@@ -215,6 +215,25 @@ TEST_F(ConverterTest, DecimalSeparatorComesFromTheLocaleUnlessGiven) {
   EXPECT_EQ(trackLines(), "2\r\n53.202050,50.418717,0,-777,,,\r\n");
 }
 
+// A spreadsheet's numbers are numbers: the same files under every locale.
+TEST_F(ConverterTest, ReadsASpreadsheetAlikeUnderEveryLocaleAndRefusesABrokenOne) {
+  const std::string sheet = SHEETS_DIR "/points.ods";
+  ASSERT_EQ(Run({"--yes", sheet, Path("c.wpt"), Path("c.plt")}, "ru_RU.UTF-8").status, 0);
+  const Result r = Run({"--yes", sheet, Path("p.wpt"), Path("p.plt")}, "C");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kReady);
+  EXPECT_EQ(Slurp(Path("c.wpt")), Slurp(Path("p.wpt")));
+  EXPECT_EQ(Slurp(Path("c.plt")), Slurp(Path("p.plt")));
+
+  const std::string broken = Write("broken.xlsx", Slurp(SHEETS_DIR "/points.xlsx").substr(0, 3000));
+  const std::string kept = Write("kept.wpt", "keep me");
+  const Result refused = Run({"--yes", broken, kept, Path("b.plt")});
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_EQ(refused.err, "Файл " + broken + " не читается: файл таблицы повреждён или обрезан.\n");
+  EXPECT_EQ(Slurp(kept), "keep me");
+  EXPECT_FALSE(std::filesystem::exists(Path("b.plt")));
+}
+
 TEST_F(ConverterTest, ReadsTheTableInTheEncodingFoundOrGiven) {
   const auto description = [&] {
     const std::string wpt = Slurp(Path("a.wpt"));

@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "conversion/convert_table.h"
-#include "conversion/sheet_reader.h"
-#include "conversion/text_rules.h"
 #include "scripted_boxes.h"
-#include "sheet_files.h"
 #include "test_support.h"
 
 namespace tavrinok::interop {
@@ -32,6 +29,7 @@ void PrintTo(const SheetCase& c, std::ostream* os) {
 
 struct Written {
   std::vector<std::string> shown;
+  std::vector<std::string> skipped;  // line number and cell of each row skipped
   std::string waypoints;
   std::string tracks;
 };
@@ -41,24 +39,12 @@ Written Convert(const std::string& source, const testing_support::TempFolder& fo
   testing_support::ScriptedBoxes boxes;
   const std::string wpt = folder.Path(name + ".wpt");
   const std::string plt = folder.Path(name + ".plt");
-  ConvertTable({source, wpt, plt}, boxes, {TableEncoding::kUtf8, separator});
-  return {boxes.shown, fs::exists(wpt) ? ReadFile(wpt) : "-",
+  ConvertTable({source, wpt, plt}, boxes, {.decimalSeparator = separator});
+  std::vector<std::string> skipped;
+  for (const SkippedLine& line : boxes.summary.firstSkipped)
+    skipped.push_back(std::to_string(line.lineNumber) + " " + line.text);
+  return {boxes.shown, skipped, fs::exists(wpt) ? ReadFile(wpt) : "-",
           fs::exists(plt) ? ReadFile(plt) : "-"};
-}
-
-// The sheet's rows as the text table they stand for, line numbers kept.
-std::string RowsAsTable(const std::string& path, char separator) {
-  testing_support::MemoryFile file(ReadFile(path));
-  const auto reader = OpenSheet(file, separator);
-  std::string table;
-  std::int64_t line = 1;
-  for (SheetRow row; reader->Next(row);) {
-    for (; line < row.lineNumber; ++line) table += "\n";
-    for (std::size_t i = 0; i < row.cells.size(); ++i) table += (i ? "\t" : "") + row.cells[i];
-    table += "\n";
-    ++line;
-  }
-  return table;
 }
 
 class SheetOutput : public testing::TestWithParam<SheetCase> {};
@@ -68,12 +54,12 @@ TEST_P(SheetOutput, AsItsTextExport) {
   testing_support::TempFolder folder;
   const fs::path sheet =
       fs::path(TAVRINOK_INTEROP_SHEETS) / (std::string(c.sheet) + "." + c.format);
-  const std::string rows = folder.Write("rows.txt", RowsAsTable(sheet, c.separator));
-  const Written fromSheet = Convert(rows, folder, "sheet", c.separator);
+  const Written fromSheet = Convert(sheet, folder, "sheet", c.separator);
   const Written fromText =
       Convert(fs::path(TAVRINOK_INTEROP_TABLES) / (std::string(c.table) + ".txt"), folder, "text",
               c.separator);
   EXPECT_EQ(fromSheet.shown, fromText.shown);
+  EXPECT_EQ(fromSheet.skipped, fromText.skipped);
   EXPECT_EQ(fromSheet.waypoints, fromText.waypoints);
   EXPECT_EQ(fromSheet.tracks, fromText.tracks);
   EXPECT_NE(fromSheet.waypoints + fromSheet.tracks, "--");

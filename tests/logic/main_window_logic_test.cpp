@@ -10,6 +10,7 @@
 
 #include "conversion/file_layer.h"
 #include "scripted_boxes.h"
+#include "sheet_files.h"
 #include "test_support.h"
 
 namespace tavrinok::ui {
@@ -139,6 +140,34 @@ TEST_F(MainWindowLogicTest, EmptySourceBoxIsReportedAsEmptyAndNothingIsWritten) 
   logic_.Button1Click(boxes);
   EXPECT_EQ(boxes.shown, std::vector<std::string>{"warning: Не указан исходный файл."});
   EXPECT_FALSE(FileExists(folder_.Path("t.wpt")));
+}
+
+TEST_F(MainWindowLogicTest, SpreadsheetConvertsOrSaysWhyItCannotBeRead) {
+  const std::string wpt = folder_.Write("t.wpt", "keep me");
+  view_.boxes[PathBox::kWaypoints] = wpt;
+  view_.boxes[PathBox::kTracks] = folder_.Path("t.plt");
+  const std::string row =
+      "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>A</text:p>"
+      "</table:table-cell><table:table-cell office:value-type=\"float\" office:value=\"53\"/>"
+      "<table:table-cell office:value-type=\"float\" office:value=\"12.5\"/>"
+      "<table:table-cell office:value-type=\"float\" office:value=\"50\"/>"
+      "<table:table-cell office:value-type=\"float\" office:value=\"25.5\"/></table:table-row>";
+  view_.boxes[PathBox::kSource] = folder_.Write("a.ods", testing_support::MakeOds(row));
+  logic_.decimalSeparator = ',';
+  testing_support::ScriptedBoxes boxes;
+  logic_.Button1Click(boxes);
+  EXPECT_EQ(boxes.shown,
+            (std::vector<std::string>{"information: Данные для загрузки в OziExplorer готовы!"}));
+  EXPECT_NE(ReadFile(folder_.Path("t.plt")).find("53.208333,50.425000"), std::string::npos);
+
+  const std::string other = folder_.Write("b.ods", testing_support::MakeZip({{"a.txt", "a"}}));
+  view_.boxes[PathBox::kSource] = other;
+  boxes.shown.clear();
+  logic_.Button1Click(boxes);
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{"warning: Файл " + other +
+                                                  " не читается: это zip-архив, но не таблица "
+                                                  ".ods или .xlsx."});
+  EXPECT_EQ(ReadFile(wpt), "keep me");
 }
 
 }  // namespace

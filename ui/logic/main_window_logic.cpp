@@ -4,6 +4,7 @@
 
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
+#include "texts/run_texts.h"
 #include "ui/logic/settings_errors.h"
 #include "ui/logic/window_rules.h"
 
@@ -62,7 +63,12 @@ void MainWindowLogic::Button1Click(MessageBoxes& boxes) {
   NotingBoxes noting(boxes);
   ConversionOptions options;
   options.decimalSeparator = decimalSeparator;
-  ConvertTable(paths, noting, options);
+  try {
+    ConvertTable(paths, noting, options);
+  } catch (const SheetError& error) {
+    // Planned, like a file that cannot be opened: nothing was touched.
+    boxes.Warning(UnreadableSheetText(error.path(), error.problem()));
+  }
 }
 
 void MainWindowLogic::Button4Click() {

@@ -47,6 +47,10 @@ bool Execute(HWND owner, FileDialog& dialog) {
   settings.lpstrFile = file;
   settings.nMaxFile = MAX_PATH;
   settings.lpstrDefExt = dialog.defaultExtension;
+  // A source is read by its content; the filter only offers the usual kinds.
+  if (!dialog.save)
+    settings.lpstrFilter =
+        L"Таблицы (*.txt, *.ods, *.xlsx)\0*.txt;*.ods;*.xlsx\0Все файлы (*.*)\0*.*\0";
   settings.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   settings.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
   const BOOL confirmed = dialog.save ? GetSaveFileNameW(&settings) : GetOpenFileNameW(&settings);
