@@ -32,13 +32,22 @@ struct Geocentric {
   double z;
 };
 
-Geocentric ToGeocentric(GeodeticDegrees point, const Ellipsoid& e) {
+struct Angles {
+  double sinPhi;
+  double cosPhi;
+  double sinLambda;
+  double cosLambda;
+};
+
+Angles AnglesOf(const GeodeticDegrees& point) {
   const double phi = point.latitude * kRadiansPerDegree;
   const double lambda = point.longitude * kRadiansPerDegree;
-  const double sinPhi = std::sin(phi);
-  const double cosPhi = std::cos(phi);
-  const double n = e.a / std::sqrt(1 - e.E2() * sinPhi * sinPhi);
-  return {n * cosPhi * std::cos(lambda), n * cosPhi * std::sin(lambda), n * (1 - e.E2()) * sinPhi};
+  return {std::sin(phi), std::cos(phi), std::sin(lambda), std::cos(lambda)};
+}
+
+Geocentric ToGeocentric(const Angles& t, const Ellipsoid& e) {
+  const double n = e.a / std::sqrt(1 - e.E2() * t.sinPhi * t.sinPhi);
+  return {n * t.cosPhi * t.cosLambda, n * t.cosPhi * t.sinLambda, n * (1 - e.E2()) * t.sinPhi};
 }
 
 // The linearised rotation EPSG defines for the method. In the coordinate-frame
@@ -50,23 +59,55 @@ Geocentric Helmert(const Geocentric& p) {
           kTz + kScale * (kRy * p.x - kRx * p.y + p.z)};
 }
 
-// Bowring's closed form: exact on the ellipsoid, and for points tens of metres
-// off it (as these are) its error is far below a micrometre.
-GeodeticDegrees ToGeodetic(const Geocentric& c, const Ellipsoid& e) {
+// atan(u) for |u| < kSmallAngle, to far below a micrometre on the ground.
+constexpr double kSmallAngle = 1e-3;
+double SmallAtan(double u) {
+  const double u2 = u * u;
+  return u * (1 - u2 * (1.0 / 3 - u2 * (1.0 / 5)));
+}
+
+// Degrees of the direction (x, y), given a direction `near` (in degrees, with
+// its sine and cosine) it lies close to. The shift turns every direction by
+// well under a thousandth of a radian but near the poles, so the difference
+// is a short series instead of a full arc tangent, and the degrees read from
+// the table are kept as they are.
+double DirectionDegrees(double x, double y, double near, double sinNear, double cosNear) {
+  const double across = y * cosNear - x * sinNear;
+  const double along = x * cosNear + y * sinNear;
+  if (along > 0 && std::fabs(across) < kSmallAngle * along)
+    return near + SmallAtan(across / along) / kRadiansPerDegree;
+  return std::atan2(y, x) / kRadiansPerDegree;
+}
+
+// Bowring's closed form: exact on the ellipsoid, and for points tens of
+// metres off it (as these are) its error is far below a micrometre.
+GeodeticDegrees ToGeodetic(const Geocentric& c, const Ellipsoid& e, const GeodeticDegrees& near,
+                           const Angles& nearAngles) {
   const double b = e.B();
   const double secondE2 = e.E2() / (1 - e.E2());
   const double p = std::sqrt(c.x * c.x + c.y * c.y);
-  const double theta = std::atan2(c.z * e.a, p * b);
-  const double s = std::sin(theta);
-  const double k = std::cos(theta);
-  const double phi = std::atan2(c.z + secondE2 * b * s * s * s, p - e.E2() * e.a * k * k * k);
-  return {phi / kRadiansPerDegree, std::atan2(c.y, c.x) / kRadiansPerDegree};
+  // The parametric latitude's sine and cosine, without the angle.
+  const double za = c.z * e.a;
+  const double pb = p * b;
+  const double r = std::sqrt(za * za + pb * pb);
+  const double s = za / r;
+  const double k = pb / r;
+  const double phiY = c.z + secondE2 * b * s * s * s;
+  const double phiX = p - e.E2() * e.a * k * k * k;
+  const double latitude =
+      DirectionDegrees(phiX, phiY, near.latitude, nearAngles.sinPhi, nearAngles.cosPhi);
+  const double longitude =
+      DirectionDegrees(c.x, c.y, near.longitude, nearAngles.sinLambda, nearAngles.cosLambda);
+  // Within (-180, 180], as the arc tangent gives it.
+  return {latitude,
+          longitude > 180 || longitude <= -180 ? std::remainder(longitude, 360.0) : longitude};
 }
 
 }  // namespace
 
 GeodeticDegrees Pulkovo1942ToWgs84(GeodeticDegrees sk42) {
-  return ToGeodetic(Helmert(ToGeocentric(sk42, kKrassovsky1940)), kWgs84);
+  const Angles angles = AnglesOf(sk42);
+  return ToGeodetic(Helmert(ToGeocentric(angles, kKrassovsky1940)), kWgs84, sk42, angles);
 }
 
 }  // namespace tavrinok

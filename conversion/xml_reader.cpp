@@ -1,5 +1,6 @@
 #include "conversion/xml_reader.h"
 
+#include <array>
 #include <cstring>
 
 #include "conversion/sheet_cells.h"
@@ -23,9 +24,71 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The bytes that end a name inside a tag, looked up rather than compared.
+constexpr auto kEndsName = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : std::string_view(" \t\n\r=/>")) table[c] = true;
+  return table;
+}();
+
 std::string_view LocalPart(std::string_view qualified) {
   const auto colon = qualified.rfind(':');
   return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+void AppendReference(std::string_view reference, std::string& out) {
+  if (reference == "lt") return out.push_back('<');
+  if (reference == "gt") return out.push_back('>');
+  if (reference == "amp") return out.push_back('&');
+  if (reference == "quot") return out.push_back('"');
+  if (reference == "apos") return out.push_back('\'');
+  // Any other name would need a declaration, and none is read.
+  if (reference.size() < 2 || reference[0] != '#') Fail(SheetProblem::kDamaged);
+  const bool hex = reference[1] == 'x';
+  const std::string_view digits = reference.substr(hex ? 2 : 1);
+  if (digits.empty()) Fail(SheetProblem::kDamaged);
+  char32_t code = 0;
+  for (const char c : digits) {
+    int digit;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      Fail(SheetProblem::kDamaged);
+    code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+    if (code > 0x10FFFF) Fail(SheetProblem::kDamaged);
+  }
+  if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) Fail(SheetProblem::kDamaged);
+  AppendUtf8(code, out);
+}
+
+// Resolves references; line ends become LF in text and blanks become spaces
+// in attribute values, as XML has them read.
+void Decode(std::string_view raw, std::string& out, bool attribute) {
+  std::size_t i = 0;
+  while (i < raw.size()) {
+    std::size_t run = i;
+    while (run < raw.size() && raw[run] != '&' && raw[run] != '\r' &&
+           !(attribute && (raw[run] == '\n' || raw[run] == '\t')))
+      ++run;
+    out.append(raw.data() + i, run - i);
+    if (run == raw.size()) break;
+    if (raw[run] == '&') {
+      const auto semicolon = raw.find(';', run + 1);
+      if (semicolon == std::string_view::npos) Fail(SheetProblem::kDamaged);
+      AppendReference(raw.substr(run + 1, semicolon - run - 1), out);
+      i = semicolon + 1;
+    } else if (attribute) {
+      out += ' ';
+      i = run + (raw[run] == '\r' && run + 1 < raw.size() && raw[run + 1] == '\n' ? 2 : 1);
+    } else {
+      out += '\n';
+      i = run + (run + 1 < raw.size() && raw[run + 1] == '\n' ? 2 : 1);
+    }
+  }
 }
 
 }  // namespace
@@ -61,25 +124,13 @@ std::size_t XmlReader::Find(std::size_t from, std::string_view what, std::size_t
   }
 }
 
-std::size_t XmlReader::FindTagEnd() {
-  char quote = 0;
-  std::size_t i = 1;
-  for (;;) {
-    const char* p = buffer_.data() + begin_;
-    const std::size_t n = end_ - begin_;
-    for (; i < n; ++i) {
-      const char c = p[i];
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '>') {
-        return i;
-      }
-    }
-    if (n > kLongestTag) Fail(SheetProblem::kXmlTooComplex);
-    if (!Refill()) Fail(SheetProblem::kDamaged);
+std::string_view XmlReader::text() const {
+  if (!textDecoded_) {
+    text_.clear();
+    Decode(rawText_, text_, false);
+    textDecoded_ = true;
   }
+  return text_;
 }
 
 std::optional<std::string_view> XmlReader::Attribute(std::string_view localName) const {
@@ -88,100 +139,77 @@ std::optional<std::string_view> XmlReader::Attribute(std::string_view localName)
   return std::nullopt;
 }
 
-void XmlReader::AppendReference(std::string_view reference, std::string& out) {
-  if (reference == "lt") return out.push_back('<');
-  if (reference == "gt") return out.push_back('>');
-  if (reference == "amp") return out.push_back('&');
-  if (reference == "quot") return out.push_back('"');
-  if (reference == "apos") return out.push_back('\'');
-  // Any other name would need a declaration, and none is read.
-  if (reference.size() < 2 || reference[0] != '#') Fail(SheetProblem::kDamaged);
-  const bool hex = reference[1] == 'x';
-  const std::string_view digits = reference.substr(hex ? 2 : 1);
-  if (digits.empty()) Fail(SheetProblem::kDamaged);
-  char32_t code = 0;
-  for (const char c : digits) {
-    int digit;
-    if (c >= '0' && c <= '9')
-      digit = c - '0';
-    else if (hex && c >= 'a' && c <= 'f')
-      digit = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F')
-      digit = c - 'A' + 10;
-    else
-      Fail(SheetProblem::kDamaged);
-    code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
-    if (code > 0x10FFFF) Fail(SheetProblem::kDamaged);
+XmlReader::Event XmlReader::StartTag() {
+  // Parsed in place; a tag that runs past the buffer is parsed again after
+  // a refill.
+  while (!ParseStartTag()) {
+    if (end_ - begin_ > kLongestTag) Fail(SheetProblem::kXmlTooComplex);
+    if (!Refill()) Fail(SheetProblem::kDamaged);
   }
-  if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) Fail(SheetProblem::kDamaged);
-  AppendUtf8(code, out);
+  return Event::kStart;
 }
 
-// Resolves references; line ends become LF in text and blanks become spaces
-// in attribute values, as XML has them read.
-void XmlReader::Decode(std::string_view raw, std::string& out, bool attribute) {
-  std::size_t i = 0;
-  while (i < raw.size()) {
-    std::size_t run = i;
-    while (run < raw.size() && raw[run] != '&' && raw[run] != '\r' &&
-           !(attribute && (raw[run] == '\n' || raw[run] == '\t')))
-      ++run;
-    out.append(raw.data() + i, run - i);
-    if (run == raw.size()) break;
-    if (raw[run] == '&') {
-      const auto semicolon = raw.find(';', run + 1);
-      if (semicolon == std::string_view::npos) Fail(SheetProblem::kDamaged);
-      AppendReference(raw.substr(run + 1, semicolon - run - 1), out);
-      i = semicolon + 1;
-    } else if (attribute) {
-      out += ' ';
-      i = run + (raw[run] == '\r' && run + 1 < raw.size() && raw[run + 1] == '\n' ? 2 : 1);
-    } else {
-      out += '\n';
-      i = run + (run + 1 < raw.size() && raw[run + 1] == '\n' ? 2 : 1);
-    }
-  }
-}
-
-XmlReader::Event XmlReader::StartTag(std::size_t end) {
-  std::string_view tag = Pending(1, end - 1);
-  closePending_ = !tag.empty() && tag.back() == '/';
-  if (closePending_) tag.remove_suffix(1);
-  std::size_t i = 0;
-  while (i < tag.size() && !IsBlank(tag[i])) ++i;
-  const std::string_view qualified = tag.substr(0, i);
+bool XmlReader::ParseStartTag() {
+  const char* p = buffer_.data() + begin_;
+  const std::size_t n = end_ - begin_;
+  const auto name = [&](std::size_t& i, std::string_view& local) {
+    const std::size_t start = i;
+    std::size_t localStart = i;
+    for (; i < n && !kEndsName[static_cast<unsigned char>(p[i])]; ++i)
+      if (p[i] == ':') localStart = i + 1;
+    local = std::string_view(p + localStart, i - localStart);
+    return std::string_view(p + start, i - start);
+  };
+  std::size_t i = 1;
+  std::string_view local;
+  const std::string_view qualified = name(i, local);
+  if (i == n) return false;
   if (qualified.empty()) Fail(SheetProblem::kDamaged);
   attributes_.clear();
   attributeValues_.clear();
+  bool selfClosing = false;
   for (;;) {
-    while (i < tag.size() && IsBlank(tag[i])) ++i;
-    if (i == tag.size()) break;
-    const std::size_t nameBegin = i;
-    while (i < tag.size() && tag[i] != '=' && !IsBlank(tag[i])) ++i;
-    const std::string_view attributeName = tag.substr(nameBegin, i - nameBegin);
-    while (i < tag.size() && IsBlank(tag[i])) ++i;
-    if (i == tag.size() || tag[i] != '=' || attributeName.empty()) Fail(SheetProblem::kDamaged);
+    while (i < n && IsBlank(p[i])) ++i;
+    if (i == n) return false;
+    if (p[i] == '>') break;
+    if (p[i] == '/') {
+      if (i + 1 == n) return false;
+      if (p[i + 1] != '>') Fail(SheetProblem::kDamaged);
+      selfClosing = true;
+      ++i;
+      break;
+    }
+    std::string_view attributeLocal;
+    const std::string_view attributeName = name(i, attributeLocal);
+    while (i < n && IsBlank(p[i])) ++i;
+    if (i == n) return false;
+    if (p[i] != '=' || attributeName.empty()) Fail(SheetProblem::kDamaged);
     ++i;
-    while (i < tag.size() && IsBlank(tag[i])) ++i;
-    if (i == tag.size() || (tag[i] != '"' && tag[i] != '\'')) Fail(SheetProblem::kDamaged);
-    const auto close = tag.find(tag[i], i + 1);
-    if (close == std::string_view::npos) Fail(SheetProblem::kDamaged);
-    const std::string_view raw = tag.substr(i + 1, close - i - 1);
-    i = close + 1;
+    while (i < n && IsBlank(p[i])) ++i;
+    if (i == n) return false;
+    const char quote = p[i];
+    if (quote != '"' && quote != '\'') Fail(SheetProblem::kDamaged);
+    const void* close = std::memchr(p + i + 1, quote, n - i - 1);
+    if (!close) return false;
+    const std::string_view raw(p + i + 1, static_cast<const char*>(close) - (p + i + 1));
+    i += raw.size() + 2;
     // Namespace declarations are not attributes of the element's own.
-    if (attributeName == "xmlns" || attributeName.substr(0, 6) == "xmlns:") continue;
+    if (attributeName == "xmlns" || attributeName.starts_with("xmlns:")) continue;
+    bool decode = false;
+    for (const char c : raw) decode |= c == '&' || static_cast<unsigned char>(c) < 0x20;
     const std::size_t valueBegin = attributeValues_.size();
-    Decode(raw, attributeValues_, true);
+    if (decode) Decode(raw, attributeValues_, true);
     attributes_.push_back(
-        {LocalPart(attributeName), valueBegin, attributeValues_.size() - valueBegin});
+        {attributeLocal, raw, decode, valueBegin, attributeValues_.size() - valueBegin});
   }
   if (openEnds_.size() == kDeepest) Fail(SheetProblem::kXmlTooComplex);
   openNames_ += qualified;
   openEnds_.push_back(openNames_.size());
   rootSeen_ = true;
-  name_ = LocalPart(qualified);
-  Consume(end + 1);
-  return Event::kStart;
+  closePending_ = selfClosing;
+  name_ = local;
+  Consume(i + 1);
+  return true;
 }
 
 XmlReader::Event XmlReader::EndTag() {
@@ -239,8 +267,8 @@ XmlReader::Event XmlReader::Next() {
       const std::string_view raw = Pending(0, lt);
       Consume(lt);
       if (openEnds_.empty()) continue;  // blanks around the document element
-      text_.clear();
-      Decode(raw, text_, false);
+      rawText_ = raw;
+      textDecoded_ = false;
       return Event::kText;
     }
     if (!have(2)) Fail(SheetProblem::kDamaged);
@@ -250,7 +278,7 @@ XmlReader::Event XmlReader::Next() {
       Consume(Find(2, "?>", kLongestTag) + 2);
       continue;
     }
-    if (second != '!') return StartTag(FindTagEnd());
+    if (second != '!') return StartTag();
     if (have(4) && Pending(0, 4) == "<!--") {
       Consume(Find(4, "-->", kLongestText) + 3);
       continue;
@@ -266,6 +294,7 @@ XmlReader::Event XmlReader::Next() {
           text_ += '\n';
       Consume(end + 3);
       if (openEnds_.empty()) Fail(SheetProblem::kDamaged);
+      textDecoded_ = true;
       return Event::kText;
     }
     // A document type is where entities would be declared.

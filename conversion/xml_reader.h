@@ -33,17 +33,22 @@ class XmlReader {
   std::size_t attributeCount() const { return attributes_.size(); }
   std::string_view attributeName(std::size_t i) const { return attributes_[i].name; }
   std::string_view attributeValue(std::size_t i) const {
-    return std::string_view(attributeValues_).substr(attributes_[i].begin, attributes_[i].size);
+    const AttributeSpan& a = attributes_[i];
+    return a.decoded ? std::string_view(attributeValues_).substr(a.begin, a.size) : a.raw;
   }
   // Text with references resolved and line ends as LF; on kText. A text run
   // may come in more than one event (around comments and CDATA).
-  std::string_view text() const { return text_; }
+  std::string_view text() const;
   // Elements open, the one just started included.
   std::size_t depth() const { return openEnds_.size(); }
 
  private:
+  // A value without references or blanks to change is its bytes in the
+  // buffer; only the others are decoded, into attributeValues_.
   struct AttributeSpan {
     std::string_view name;
+    std::string_view raw;
+    bool decoded;
     std::size_t begin;
     std::size_t size;
   };
@@ -51,11 +56,10 @@ class XmlReader {
   bool Refill();
   // Offset from begin_ of `what`, searched from `from`; refills as needed.
   std::size_t Find(std::size_t from, std::string_view what, std::size_t limit);
-  std::size_t FindTagEnd();
-  Event StartTag(std::size_t end);
+  Event StartTag();
+  // False when the tag runs past the bytes read so far.
+  bool ParseStartTag();
   Event EndTag();
-  void Decode(std::string_view raw, std::string& out, bool attribute);
-  void AppendReference(std::string_view reference, std::string& out);
   void Consume(std::size_t count) { begin_ += count; }
   std::string_view Pending(std::size_t offset, std::size_t size) const {
     return {buffer_.data() + begin_ + offset, size};
@@ -75,7 +79,10 @@ class XmlReader {
   std::string_view name_;
   std::vector<AttributeSpan> attributes_;
   std::string attributeValues_;
-  std::string text_;
+  // Text is decoded when asked for: most of a sheet's is never looked at.
+  std::string_view rawText_;
+  mutable bool textDecoded_ = false;
+  mutable std::string text_;
 };
 
 }  // namespace tavrinok

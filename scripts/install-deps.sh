@@ -12,7 +12,7 @@ packages=(
   gpsbabel locales-all proj-bin
   lintian appstream dpkg-dev
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 fonts-wine python3
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 fonts-wine python3 nsis
   libzip-dev libxml2-dev libxml2-utils
 )
 missing=()

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds for Windows and runs under Wine: the core's tests, the
 # converter's end-to-end tests against tavrinok-convert.exe, the sharing rule
-# between two processes, the interop tables, which must give byte for byte
-# the .wpt, .plt, GPX and KML files the Linux converter in build/
-# (scripts/build.sh) gives, and the window
-# program tavrinok.exe driven on a virtual X server.
+# between two processes, the question at a Wine console, the interop tables,
+# which must give byte for byte the .wpt, .plt, GPX and KML files the Linux
+# converter in build/ (scripts/build.sh) gives, the window program
+# tavrinok.exe driven on a virtual X server, and the installer installed, run
+# and uninstalled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh
@@ -17,6 +18,9 @@ unset DISPLAY LC_ALL
 wineserver -p60 2>/dev/null || true
 trap 'wineserver -k || true' EXIT
 [ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot -i </dev/null >/dev/null 2>&1
+# Windows' standard fonts as Wine ships them (fonts-wine): the prefix's
+# registry names them in C:\windows\Fonts, where this Wine does not put them.
+cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 wine_run() { timeout 300 wine "$@" </dev/null; }
 
 echo "== core tests under Wine"
@@ -61,13 +65,14 @@ for table in tests/interop/tables/*.txt; do
   run=0
   for outputs in "t.wpt t.plt" "t.gpx t.gpx" "w.kml t.kml"; do
     run=$((run + 1))
+    # A warning's status is an outcome to compare, not a failure of this script.
     # shellcheck disable=SC2086  # two file names
-    (cd "$work/linux/$name" && LC_ALL=$locale timeout 60 "$linux" --yes table.txt $outputs \
-      >stdout.$run 2>stderr.$run </dev/null; echo $? >status.$run)
+    (cd "$work/linux/$name" && status=0 && LC_ALL=$locale timeout 60 "$linux" --yes table.txt \
+      $outputs >stdout.$run 2>stderr.$run </dev/null || status=$?; echo $status >status.$run)
     # Redirected, the Windows converter writes the ANSI code page: Windows-1251.
     # shellcheck disable=SC2086
-    (cd "$work/windows/$name" && LANG=$locale LC_CTYPE=ru_RU.UTF-8 wine_run "$windows" --yes \
-      table.txt $outputs >stdout.$run 2>stderr.$run; echo $? >status.$run
+    (cd "$work/windows/$name" && status=0 && LANG=$locale LC_CTYPE=ru_RU.UTF-8 wine_run "$windows" \
+      --yes table.txt $outputs >stdout.$run 2>stderr.$run || status=$?; echo $status >status.$run
       for stream in stdout.$run stderr.$run; do iconv -f CP1251 -t UTF-8 $stream >$stream.utf8 && mv $stream.utf8 $stream; done)
   done
   if diff -r "$work/linux/$name" "$work/windows/$name" >/dev/null; then
@@ -115,4 +120,16 @@ echo "== the window program under Wine on its own virtual X server"
 wineserver -k 2>/dev/null || true
 timeout 300 tests/windows/window_program_test.sh build-win/ui/win32/tavrinok.exe tests/ui/fixtures ||
   failed=1
+
+echo "== the main window's labels with Wine's fonts, on a virtual X server"
+wineserver -k 2>/dev/null || true
+LANG=ru_RU.UTF-8 timeout 120 xvfb-run -a wine build-win/tests/windows/win32_layout_tests.exe \
+  --gtest_brief=1 </dev/null || failed=1
+
+echo "== the installer and the portable zip; installed, run and uninstalled under Wine"
+wineserver -k 2>/dev/null || true
+scripts/package-windows.sh
+timeout 400 tests/windows/installer_test.sh "build-win/tavrinok-$(sed -n \
+  's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win/CMakeCache.txt)-setup.exe" \
+  build/cli/tavrinok-convert examples/points.txt || failed=1
 [ "$failed" -eq 0 ]

@@ -45,7 +45,7 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-int FolderErrorCode(const std::error_code& error, const std::string& folder) {
+int FolderErrorCode(const std::error_code& error, [[maybe_unused]] const std::string& folder) {
 #ifdef _WIN32
   (void)folder;
   return error == std::errc::permission_denied ? file_code::kAccessDenied : file_code::kInvalidName;

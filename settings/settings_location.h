@@ -22,6 +22,8 @@ bool InstalledIn(const std::string& executablePath, std::string_view binFolders)
 
 // The rule above with this process's file system and environment; installed
 // means in the configured install prefix's bindir or the package's /usr/bin.
+// On Windows: beside the executable when that file exists or its folder is
+// writable, else %APPDATA%\Tavrinok\tavrinok.ini (settings_location_win32.cpp).
 std::string LocateIniFile(const std::string& executablePath);
 
 // Creates the folders above the settings file that are missing, so that the

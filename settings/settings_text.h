@@ -8,7 +8,8 @@
 
 namespace tavrinok {
 
-// The file's content as the program's paths and words.
+// The file's content as the program's paths and words. On Windows a file
+// in UTF-8 (with or without a mark) or in UTF-16 with a mark is read too.
 std::string SettingsText(std::string_view fileBytes);
 
 // A path as the file stores it. Throws std::runtime_error naming the path

@@ -27,7 +27,8 @@ std::vector<GeodeticDegrees> Points() {
   for (double lat = 41.37; lat < 82; lat += 1)
     for (double lon = 19.71; lon < 191; lon += 2)
       points.push_back({lat, lon > 180 ? lon - 360 : lon});
-  for (double lon : {-180.0, -179.9999, -90.0, 0.0, 0.0001, 45.0, 179.9999, 180.0})
+  // The equator, the poles and the 180th meridian, also typed beyond it.
+  for (double lon : {-200.0, -180.0, -179.9999, -90.0, 0.0, 0.0001, 45.0, 179.9999, 180.0, 190.0})
     for (double lat : {0.0, -0.0001, 0.0001, 89.9, -89.9, 90.0, -90.0})
       points.push_back({lat, lon});
   return points;

@@ -3,6 +3,7 @@
 #include "ui/logic/main_window_logic.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <vector>
@@ -62,6 +63,15 @@ TEST_F(MainWindowLogicTest, SettingsFillTheBoxesAndDialogsAndGoBackByteForByte) 
   EXPECT_EQ(ReadFile(logic_.IniFileName),
             "Tavrinok initialisation file\r\n\r\nIN = C:\\\xC4\xE0\xED\xED\xFB\xE5\\t.txt\r\n"
             "OUTPOINTS = /o.wpt\r\nOUTTRACKS = /typed.plt\r\n");
+}
+
+TEST_F(MainWindowLogicTest, SettingsThatCannotBeReadAreNotOverwritten) {
+  // A FIFO: refused when read, and saving over it would fail loudly.
+  const std::string ini = folder_.Path("tavrinok.ini");
+  ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+  EXPECT_THROW(logic_.FormCreate(), std::runtime_error);
+  view_.boxes[PathBox::kSource] = "/typed.txt";
+  EXPECT_NO_THROW(logic_.FormDestroy());
 }
 
 TEST_F(MainWindowLogicTest, ChosenSourceNamesTheOutputsAndEachDialogStartsFromItsLastChoice) {

@@ -11,6 +11,7 @@
 
 #include "conversion/file_layer.h"
 #include "conversion/sheet_reader.h"
+#include "zip_writer.h"
 
 namespace tavrinok::testing_support {
 
@@ -23,17 +24,6 @@ class MemoryFile final : public RandomAccessSource {
  private:
   std::string bytes_;
 };
-
-struct ZipItem {
-  std::string name;
-  std::string data;
-  bool deflate = true;
-  std::uint16_t flags = 0;   // bit 0: encrypted
-  std::uint16_t method = 0;  // the method written; 0 for the one used
-};
-
-// A zip archive of the items, in order.
-std::string MakeZip(const std::vector<ZipItem>& items);
 
 // An .ods whose content.xml has one table with these rows (the XML of its
 // <table:table-row> elements), and an .xlsx with one sheet whose

@@ -78,7 +78,9 @@ gone() {  # waits up to about a minute until window $1 is no longer visible
 press() {  # focuses the window titled $1 and presses key $2
   local id
   id=$(window "$1")
-  xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+  # --sync waits for good when the window manager never grants the focus.
+  timeout 10 xdotool windowactivate --sync "$id" 2>/dev/null ||
+    timeout 10 xdotool windowfocus --sync "$id" || true
   xdotool key "$2"
 }
 

@@ -2,10 +2,13 @@
 // the program's are UTF-8. The tests run with Windows-1251 as the ANSI code
 // page.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <stdexcept>
 
+#include "conversion/wide_path_win32.h"
 #include "settings/settings_file.h"
+#include "settings/settings_location.h"
 #include "test_support.h"
 
 namespace tavrinok {
@@ -48,6 +51,39 @@ INSTANTIATE_TEST_SUITE_P(Paths, SettingsPathTest,
                            return info.param.name;
                          });
 
+// Notepad's encodings: the same paths saved as UTF-8, with a mark or
+// without, and as UTF-16 with a mark.
+std::string Utf16(const std::string& utf8, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (wchar_t unit : Widen(utf8)) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+class NotepadSettingsTest : public testing::TestWithParam<PathCase> {};
+
+TEST_P(NotepadSettingsTest, ReadsUtf8AndUtf16) {
+  TempFolder folder;
+  const std::string ini = folder.Path("tavrinok.ini");
+  const std::string path = "C:\\" + GetParam().utf8 + ".txt";
+  const std::string text = "Tavrinok initialisation file\r\n\r\nIN = " + path + "\r\n";
+  for (const std::string& bytes :
+       {text, "\xEF\xBB\xBF" + text, Utf16(text, false), Utf16(text, true)}) {
+    folder.Write("tavrinok.ini", bytes);
+    EXPECT_EQ(LoadSettings(ini).source, path) << testing::PrintToString(bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, NotepadSettingsTest,
+    testing::Values(PathCase{"Flights", "ПОЛЁТЫ", ""}, PathCase{"Kyiv", "КИЇВ", ""},
+                    PathCase{"AllTwo", "ВСЁ—2", ""}, PathCase{"RouteNumberOne", "Маршрут №1", ""},
+                    // Read whole from UTF-8; saving it is refused below.
+                    PathCase{"Kazakh", "қала", ""}),
+    [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+
 TEST(SettingsSaveTest, APathTheCodePageCannotHoldIsReportedAndNothingWritten) {
   TempFolder folder;
   const std::string ini = folder.Write("tavrinok.ini", "IN = old\r\n");
@@ -58,6 +94,23 @@ TEST(SettingsSaveTest, APathTheCodePageCannotHoldIsReportedAndNothingWritten) {
     EXPECT_NE(std::string(error.what()).find("C:\\қала.wpt"), std::string::npos) << error.what();
   }
   EXPECT_EQ(ReadFile(ini), "IN = old\r\n");
+}
+
+// Beside the executable when its folder is writable; from a folder that is
+// not, as Program Files is to a user, in the user's application data.
+TEST(SettingsPlaceTest, BesideAWritableExecutableElseInApplicationData) {
+  TempFolder folder;
+  EXPECT_EQ(LocateIniFile(folder.Path("tavrinok.exe")), folder.Path("tavrinok.ini"));
+
+  const std::string roaming = folder.Path("Roaming");
+  ASSERT_TRUE(CreateDirectoryW(Widen(roaming).c_str(), nullptr));
+  ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", Widen(roaming).c_str()));
+  // No one may create files in /proc, not even Wine run as root.
+  const std::string ini = LocateIniFile("Z:\\proc\\tavrinok.exe");
+  EXPECT_EQ(ini, roaming + "\\Tavrinok\\tavrinok.ini");
+  CreateIniFolder(ini);
+  SaveSettings(ini, {"C:\\a.txt", "", ""});
+  EXPECT_EQ(LoadSettings(ini).source, "C:\\a.txt");
 }
 
 }  // namespace

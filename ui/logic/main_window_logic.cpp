@@ -28,8 +28,10 @@ auto ReportingSettings(SettingsStep step, const std::string& iniFileName, Step&&
 
 void MainWindowLogic::FormCreate() {
   IniFileName = iniFileRule_(executablePath_);
+  settingsUnread_ = true;
   const LoadedSettings settings = ReportingSettings(SettingsStep::kRead, IniFileName,
                                                     [this] { return LoadSettings(IniFileName); });
+  settingsUnread_ = false;
   if (settings.source) view_.ShowLoadedPath(PathBox::kSource, *settings.source);
   if (settings.waypoints) view_.ShowLoadedPath(PathBox::kWaypoints, *settings.waypoints);
   if (settings.tracks) view_.ShowLoadedPath(PathBox::kTracks, *settings.tracks);
@@ -40,6 +42,9 @@ void MainWindowLogic::FormCreate() {
 }
 
 void MainWindowLogic::FormDestroy() {
+  // A file that could not be read keeps what it holds, rather than the
+  // empty boxes.
+  if (settingsUnread_) return;
   // The configuration folder may not exist before the first save.
   ReportingSettings(SettingsStep::kCreateFolder, IniFileName,
                     [this] { CreateIniFolder(IniFileName); });

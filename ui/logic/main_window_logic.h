@@ -74,6 +74,8 @@ class MainWindowLogic {
   MainWindowView& view_;
   std::string executablePath_;
   IniFileRule iniFileRule_;
+  // FormCreate could not read the settings file.
+  bool settingsUnread_ = false;
 };
 
 }  // namespace tavrinok::ui

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/system.h"
 #include "conversion/wide_path_win32.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/message_boxes.h"

@@ -5,6 +5,7 @@
 
 #include "cli/system.h"
 #include "conversion/wide_path_win32.h"
+#include "settings/settings_location.h"
 #include "settings/settings_file.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/window_parts.h"
@@ -49,7 +50,7 @@ void Register(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
 
 TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBoxes& messages,
                TfHelp& help)
-    : logic(*this, executablePath, tavrinok::IniFileName),
+    : logic(*this, executablePath, LocateIniFile),
       openDialog_{false, L"txt", FolderOf(executablePath), {}},
       waypointsDialog_{true, L"wpt", {}, {}},
       tracksDialog_{true, L"plt", {}, {}},

@@ -1,0 +1,103 @@
+; The Windows installer: both programs, the help text, the Russian readme and
+; the sample, Start-menu shortcuts and an uninstaller, for the current user or
+; for all users (/CurrentUser or /AllUsers with /S).
+; makensis -DVERSION=1.1 -DSTAGE=<folder with the files> -DOUTFILE=<setup.exe>
+; 64-bit, like the programs: Windows on x86-64, and Wine without its 32-bit part.
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+
+!define PRODUCT "Tavrinok"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrinok"
+
+!define MULTIUSER_EXECUTIONLEVEL Highest
+!define MULTIUSER_MUI
+!define MULTIUSER_INSTALLMODE_COMMANDLINE
+!define MULTIUSER_USE_PROGRAMFILES64
+!define MULTIUSER_INSTALLMODE_INSTDIR "${PRODUCT}"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "Software\${PRODUCT}"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallMode"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "Software\${PRODUCT}"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
+!include MultiUser.nsh
+!include MUI2.nsh
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+BrandingText "${PRODUCT} ${VERSION}"
+VIProductVersion "${VERSION}.0.0"
+VIAddVersionKey /LANG=1049 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1049 "FileDescription" "Установка ${PRODUCT} ${VERSION}"
+VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1049 "LegalCopyright" "© 2006-2026 The Tavrinok developers"
+
+!define MUI_ICON "${STAGE}\..\tavrinok.ico"
+!define MUI_UNICON "${STAGE}\..\tavrinok.ico"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\tavrinok.exe"
+!insertmacro MULTIUSER_PAGE_INSTALLMODE
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Russian"
+!insertmacro MUI_LANGUAGE "English"
+
+Function .onInit
+  !insertmacro MULTIUSER_INIT
+FunctionEnd
+
+Function un.onInit
+  !insertmacro MULTIUSER_UNINIT
+FunctionEnd
+
+Section
+  SetOutPath "$INSTDIR"
+  File "${STAGE}\tavrinok.exe"
+  File "${STAGE}\tavrinok-convert.exe"
+  File "${STAGE}\help.txt"
+  File "${STAGE}\readme-ru.txt"
+  File "${STAGE}\points.txt"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  CreateDirectory "$SMPROGRAMS\${PRODUCT}"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\tavrinok.exe"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}\Справка ${PRODUCT}.lnk" "$INSTDIR\help.txt"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}\Прочти меня.lnk" "$INSTDIR\readme-ru.txt"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}\Удалить ${PRODUCT}.lnk" "$INSTDIR\uninstall.exe" \
+    "/$MultiUser.InstallMode"
+
+  WriteRegStr SHCTX "Software\${PRODUCT}" "InstallMode" "$MultiUser.InstallMode"
+  WriteRegStr SHCTX "Software\${PRODUCT}" "InstallLocation" "$INSTDIR"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tavrinok.exe"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" \
+    '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" \
+    '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S'
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+; The user's settings (tavrinok.ini beside the programs or in %APPDATA%)
+; stay; the folder goes only when nothing else is left in it.
+Section "Uninstall"
+  Delete "$INSTDIR\tavrinok.exe"
+  Delete "$INSTDIR\tavrinok-convert.exe"
+  Delete "$INSTDIR\help.txt"
+  Delete "$INSTDIR\readme-ru.txt"
+  Delete "$INSTDIR\points.txt"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
+  Delete "$SMPROGRAMS\${PRODUCT}\Справка ${PRODUCT}.lnk"
+  Delete "$SMPROGRAMS\${PRODUCT}\Прочти меня.lnk"
+  Delete "$SMPROGRAMS\${PRODUCT}\Удалить ${PRODUCT}.lnk"
+  RMDir "$SMPROGRAMS\${PRODUCT}"
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  DeleteRegKey SHCTX "Software\${PRODUCT}"
+SectionEnd

@@ -1,0 +1,53 @@
+// Where the settings file lives on Windows: beside the executable when that
+// file exists or its folder is writable, as for a program unpacked from the
+// zip; otherwise, as in Program Files without administrator rights,
+// %APPDATA%\Tavrinok\tavrinok.ini. Paths are UTF-8.
+#include <windows.h>
+
+#include "conversion/file_layer.h"
+#include "conversion/wide_path_win32.h"
+#include "settings/settings_file.h"
+#include "settings/settings_location.h"
+
+namespace tavrinok {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// Only creating a file tells: the folder's attributes say nothing of its
+// permissions.
+bool FolderIsWritable(const std::string& folder) {
+  const std::wstring probe = Widen(folder + "\\tavrinok-write-test.tmp");
+  const HANDLE handle = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(handle);
+  return true;
+}
+
+std::string UserFolder() {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetEnvironmentVariableW(L"APPDATA", folder, MAX_PATH + 1);
+  return length > 0 && length <= MAX_PATH ? Narrow({folder, length}) : std::string();
+}
+
+}  // namespace
+
+std::string LocateIniFile(const std::string& executablePath) {
+  const std::string beside = IniFileName(executablePath);
+  if (FileExists(beside) || FolderIsWritable(FolderOf(beside))) return beside;
+  const std::string user = UserFolder();
+  return user.empty() ? beside : user + "\\Tavrinok\\tavrinok.ini";
+}
+
+void CreateIniFolder(const std::string& iniFileName) {
+  const std::string folder = FolderOf(iniFileName);
+  if (CreateDirectoryW(Widen(folder).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+    return;
+  throw FileError(static_cast<int>(GetLastError()), folder);
+}
+
+}  // namespace tavrinok

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The installer under Wine, for all users and for the current user: /S puts
+# both programs, the help text, the readme and the sample in place with
+# Start-menu shortcuts, each program with its version resource and manifest;
+# the installed converter converts the sample as the
+# Linux converter does, the installed window program starts and quits; /S
+# uninstalls and leaves nothing but the user's settings.
+# Usage: installer_test.sh SETUP.EXE LINUX-CONVERTER SAMPLE
+# Wine's settings (WINEPREFIX, WINEDEBUG) come from the caller.
+set -euo pipefail
+setup=$(realpath "$1") linux=$(realpath "$2") sample=$(realpath "$3")
+# Windows-1251 as the ANSI code page, a decimal point as the sample has.
+unset LC_ALL LANGUAGE
+export LANG=C LC_CTYPE=ru_RU.UTF-8
+
+if [ -z "${TAVRINOK_ON_XVFB:-}" ]; then
+  export TAVRINOK_ON_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL (installer): $*" >&2; exit 1; }
+drive="$WINEPREFIX/drive_c"
+"$linux" --yes "$sample" "$work/expected.wpt" "$work/expected.plt" >/dev/null
+
+until_gone() {  # waits up to a minute for file $1 to go
+  for _ in $(seq 600); do [ -e "$1" ] || return 0; sleep 0.1; done
+  fail "$1 still there"
+}
+
+for mode in AllUsers CurrentUser; do
+  timeout 120 wine "$setup" /S "/$mode" </dev/null || fail "/$mode: setup exit status $?"
+  converter=$(find "$drive" -path '*/Tavrinok/tavrinok-convert.exe' | head -1)
+  [ -n "$converter" ] || fail "/$mode: nothing installed"
+  folder=$(dirname "$converter")
+  for file in tavrinok.exe help.txt readme-ru.txt points.txt uninstall.exe; do
+    [ -f "$folder/$file" ] || fail "/$mode: no $file"
+  done
+  shortcuts=$(find "$drive" -path '*/Start Menu/Programs/Tavrinok/*.lnk' | wc -l)
+  [ "$shortcuts" -eq 4 ] || fail "/$mode: $shortcuts Start-menu shortcuts"
+  echo "/$mode: installed in ${folder#"$drive"}, $shortcuts shortcuts"
+  # Each program's version resource in both languages, its manifest, no symbols.
+  for program in tavrinok tavrinok-convert; do
+    python3 - "$folder/$program.exe" <<'PY' || fail "/$mode: $program.exe lacks its version resource or manifest"
+import sys
+data = open(sys.argv[1], "rb").read()
+texts = ["ProductVersion", "1.1", "Tavrinok", "041904B0", "040904B0", "OziExplorer"]
+manifest = [b"asInvoker", b"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", b"dpiAware"]
+sys.exit(0 if all(t.encode("utf-16-le") in data for t in texts) and all(m in data for m in manifest)
+         and b".debug_info" not in data else 1)
+PY
+  done
+
+  mkdir -p "$work/$mode"
+  (cd "$work/$mode" && timeout 60 wine "$(winepath -w "$converter")" --yes \
+    "$(winepath -w "$folder/points.txt")" p.wpt p.plt </dev/null >/dev/null) ||
+    fail "/$mode: the installed converter failed"
+  cmp -s "$work/$mode/p.wpt" "$work/expected.wpt" && cmp -s "$work/$mode/p.plt" "$work/expected.plt" ||
+    fail "/$mode: the installed converter's files differ from Linux's"
+
+  timeout 120 wine "$(winepath -w "$folder/tavrinok.exe")" </dev/null >/dev/null 2>&1 &
+  app=$!
+  main=
+  for _ in $(seq 600); do
+    main=$(xdotool search --onlyvisible --name '^Формирование' 2>/dev/null | head -1 || true)
+    [ -n "$main" ] && break
+    sleep 0.1
+  done
+  [ -n "$main" ] || fail "/$mode: the installed window program shows no window"
+  sleep 0.5
+  # "Выход".
+  xdotool mousemove --window "$main" 357 196 click 1
+  wait "$app" || fail "/$mode: the window program's exit status $?"
+  echo "/$mode: the installed programs ran"
+
+  timeout 120 wine "$(winepath -w "$folder/uninstall.exe")" /S "/$mode" </dev/null ||
+    fail "/$mode: uninstall exit status $?"
+  # The uninstaller finishes from a copy of itself.
+  until_gone "$folder/uninstall.exe"
+  left=$(find "$folder" -mindepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
+  [ -z "$left" ] || [ "$left" = "tavrinok.ini " ] || fail "/$mode: left behind: $left"
+  [ -z "$(find "$drive" -path '*/Start Menu/Programs/Tavrinok*')" ] || fail "/$mode: shortcuts left"
+  timeout 60 wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrinok' \
+    </dev/null >/dev/null 2>&1 && fail "/$mode: the uninstall entry is left"
+  timeout 60 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrinok' \
+    </dev/null >/dev/null 2>&1 && fail "/$mode: the uninstall entry is left"
+  echo "/$mode: uninstalled, left: ${left:-nothing}"
+  rm -rf "$folder"
+done
+echo "installer passed"
