@@ -3,8 +3,9 @@
 # converter's end-to-end tests against tavrinok-convert.exe, the sharing rule
 # between two processes, the question at a Wine console, the interop tables,
 # which must give byte for byte the .wpt, .plt, GPX and KML files the Linux
-# converter in build/ (scripts/build.sh) gives, the window program tavrinok.exe
-# driven on a virtual X server, and the installer installed, run and uninstalled.
+# converter in build/ (scripts/build.sh) gives, the window program
+# tavrinok.exe driven on a virtual X server, and the installer installed, run
+# and uninstalled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh
