@@ -38,7 +38,17 @@ struct Point {
   std::optional<std::int32_t> metres;  // when the altitude cell is an integer
 };
 
-enum class Rejection { kNone, kNotANumber, kOutOfRange, kOffTheGlobe };
+// kPointNotComma and kCommaNotPoint: minutes that would read with the other
+// decimal separator, written with a point where a comma is expected or the
+// other way round; usually a table from a computer with other settings.
+enum class Rejection {
+  kNone,
+  kNotANumber,
+  kPointNotComma,
+  kCommaNotPoint,
+  kOutOfRange,
+  kOffTheGlobe
+};
 
 // Why a complete row gives no point: the first coordinate cell that does
 // not read.

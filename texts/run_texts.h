@@ -14,7 +14,8 @@ std::string NoPointsText(const std::string& path);
 extern const char* const kReadyText;
 // "Пропущены строки: 5, 17, 40 — числа в них не читаются." for a run that
 // skipped lines (adding points off the globe, left out of GPX and KML, when
-// there were such); empty for one that did not.
+// there were such, and a sentence on the decimal separator when minutes were
+// written with the other one); empty for one that did not.
 std::string SkippedLinesNote(const RunSummary& summary);
 
 // A run told in the three modal boxes: a warning, a confirmation and an

@@ -67,8 +67,15 @@ Position CentredPosition(int desktopWidth, int desktopHeight, int outerWidth, in
           std::max(0, (desktopHeight - outerHeight) / 2)};
 }
 
-void NotingBoxes::Information(const std::string& text) {
-  boxes_.Information(note_.empty() ? text : text + "\n\n" + note_);
+std::string SampleTableFor(const std::string& executablePath, char separator) {
+  const std::size_t slash = executablePath.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "" : executablePath.substr(0, slash + 1);
+  return folder + (separator == ',' ? "points-comma.txt" : "points.txt");
+}
+
+// Only the run's closing box follows Finished, so a note is there only then.
+std::string NotingBoxes::WithNote(const std::string& text) const {
+  return note_.empty() ? text : text + "\n\n" + note_;
 }
 
 }  // namespace tavrinok::ui

@@ -51,6 +51,10 @@ void Guarded(MessageService& messages, Handler&& handler) {
 // its first dot; lower-casing the rest is the system's and left to the caller.
 std::string TitleStem(const std::string& fileName);
 
+// The sample table shipped beside the executable, written with `separator`
+// (points-comma.txt for a comma, else points.txt).
+std::string SampleTableFor(const std::string& executablePath, char separator);
+
 // Centring rule: half the free space each way, rounded down, never negative.
 struct Position {
   int left;
@@ -58,17 +62,20 @@ struct Position {
 };
 Position CentredPosition(int desktopWidth, int desktopHeight, int outerWidth, int outerHeight);
 
-// Passes the run's boxes on, and adds to the closing message the lines that
-// were skipped, so that no point goes missing unnoticed.
+// Passes the run's boxes on, and adds to the closing message (the information
+// or the no-points warning) the lines that were skipped, so that no point goes
+// missing unnoticed.
 class NotingBoxes : public MessageBoxes {
  public:
   explicit NotingBoxes(MessageBoxes& boxes) : boxes_(boxes) {}
-  void Warning(const std::string& text) override { boxes_.Warning(text); }
+  void Warning(const std::string& text) override { boxes_.Warning(WithNote(text)); }
   Answer Confirmation(const std::string& text) override { return boxes_.Confirmation(text); }
-  void Information(const std::string& text) override;
+  void Information(const std::string& text) override { boxes_.Information(WithNote(text)); }
   void Finished(const RunSummary& summary) override { note_ = SkippedLinesNote(summary); }
 
  private:
+  std::string WithNote(const std::string& text) const;
+
   MessageBoxes& boxes_;
   std::string note_;
 };
