@@ -1,6 +1,8 @@
 // tavrinok_bench: speed and peak memory of tavrinok-convert on generated
-// tables, in Windows-1251 and in UTF-8, next to gpsbabel on the same points and
-// to two plain reads of the table. Prints a Markdown table and whether each
+// tables, in Windows-1251 and in UTF-8, next to gpsbabel on the same points, to
+// the I/O floor (the table read twice, the outputs' bytes written into
+// temporary files and renamed) and, for the Windows-1251 tables, to the same
+// points written as GPX and as KML. Prints a Markdown table and whether each
 // target is met.
 #include <algorithm>
 #include <cstdint>
@@ -28,7 +30,10 @@ constexpr std::uint64_t kHugeBytes = std::uint64_t{2} << 30;
 constexpr double kMinMegabytesPerSecond = 100;
 constexpr double kMaxPeakMiB = 16;
 constexpr double kMinTimesFasterThanGpsbabel = 100;
-constexpr double kMaxTimesTheFloor = 10;
+constexpr double kMaxTimesTheFloor = 1.3;
+constexpr double kMaxTimesTheOziFiles = 1.5;
+// Below this, the start of a process dominates every time measured.
+constexpr std::uint64_t kManyLines = 1'000'000;
 
 class TempFolder {
  public:
@@ -89,23 +94,37 @@ struct Result {
   TableText text = TableText::kWindows1251;
   TableSize table;
   ChildRun convert;
+  ChildRun unsynced;             // the same with fsync a no-op: the rest is the sync's cost
   std::uint64_t outputHash = 0;  // of the waypoint and the track file
   ChildRun floor;
   std::optional<ChildRun> gpsbabel;
+  std::optional<ChildRun> gpx;
+  std::optional<ChildRun> kml;
 
   double MegabytesPerSecond() const { return table.bytes / 1e6 / convert.seconds; }
   double PeakMiB() const { return convert.peakKiB / 1024.0; }
   double TimesTheFloor() const { return convert.seconds / floor.seconds; }
   double TimesFaster() const { return gpsbabel->seconds / convert.seconds; }
+  double GpxTimes() const { return gpx->seconds / convert.seconds; }
+  double KmlTimes() const { return kml->seconds / convert.seconds; }
   double TimesLessMemory() const {
     return static_cast<double>(gpsbabel->peakKiB) / convert.peakKiB;
   }
 };
 
-ChildRun Convert(const TempFolder& folder, int runs) {
-  return Best({TAVRINOK_CONVERT, "--yes", "--decimal-separator", ".", folder / "table.txt",
-               folder / "points.wpt", folder / "points.plt"},
-              runs);
+ChildRun Convert(const TempFolder& folder, int runs, const std::string& waypoints = "points.wpt",
+                 const std::string& tracks = "points.plt", bool synced = true) {
+  std::vector<std::string> command = {
+      TAVRINOK_CONVERT,   "--yes",        "--decimal-separator", ".", folder / "table.txt",
+      folder / waypoints, folder / tracks};
+  if (!synced) command.insert(command.begin(), {"env", "LD_PRELOAD=" TAVRINOK_NO_SYNC});
+  return Best(command, runs);
+}
+
+ChildRun Floor(const TempFolder& folder, int runs) {
+  return Best(
+      {TAVRINOK_READ_FLOOR, folder / "table.txt", folder / "points.wpt", folder / "points.plt"},
+      runs);
 }
 
 Result Measure(std::uint64_t lines, TableText text, bool withGpsbabel) {
@@ -113,9 +132,18 @@ Result Measure(std::uint64_t lines, TableText text, bool withGpsbabel) {
   Result result;
   result.text = text;
   result.table = WriteSourceTable(folder / "table.txt", lines, 0, text);
-  // The floor runs first and so also brings the table into the page cache.
-  result.floor = Best({TAVRINOK_READ_FLOOR, folder / "table.txt"}, kRuns);
+  // A first run brings the table into the page cache and gives the floor
+  // the outputs' sizes.
+  Convert(folder, 1);
+  result.floor = Floor(folder, kRuns);
   result.convert = Convert(folder, kRuns);
+  result.unsynced = Convert(folder, kRuns, "points.wpt", "points.plt", false);
+  if (text == TableText::kWindows1251) {
+    // Two files each, as the .wpt and .plt: one file for both takes a
+    // third pass over the table.
+    result.gpx = Convert(folder, kRuns, "points.gpx", "track.gpx");
+    result.kml = Convert(folder, kRuns, "points.kml", "track.kml");
+  }
   result.outputHash = FileHash(folder / "points.wpt") ^ FileHash(folder / "points.plt");
   if (withGpsbabel) {
     WriteUnicsvTable(folder / "table.tsv", lines);
@@ -135,8 +163,9 @@ Result MeasureHuge() {
   const TempFolder folder;
   Result result;
   result.table = WriteSourceTable(folder / "table.txt", 0, kHugeBytes);
-  result.floor = Best({TAVRINOK_READ_FLOOR, folder / "table.txt"}, 1);
   result.convert = Convert(folder, 1);
+  result.unsynced = Convert(folder, 1, "points.wpt", "points.plt", false);
+  result.floor = Floor(folder, 1);
   return result;
 }
 
@@ -146,14 +175,22 @@ const char* TextName(TableText text) {
 
 void PrintTable(const std::vector<Result>& results) {
   std::printf(
-      "| Table | Lines | Source MB | Time, s | Lines/s | MB/s | Peak memory, MiB | Two reads, s | "
-      "× two reads | gpsbabel, s | × faster | gpsbabel memory, MiB | × less memory |\n"
-      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "| Table | Lines | Source MB | Time, s | Unsynced, s | Lines/s | MB/s | Peak memory, MiB | "
+      "I/O floor, s | × floor | GPX, s | × | KML, s | × | gpsbabel, s | × faster | "
+      "gpsbabel memory, MiB | × less memory |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+      "\n");
   for (const Result& r : results) {
-    std::printf("| %s | %llu | %.1f | %.3f | %.0f | %.0f | %.1f | %.3f | %.1f |", TextName(r.text),
-                static_cast<unsigned long long>(r.table.lines), r.table.bytes / 1e6,
-                r.convert.seconds, r.table.lines / r.convert.seconds, r.MegabytesPerSecond(),
-                r.PeakMiB(), r.floor.seconds, r.TimesTheFloor());
+    std::printf("| %s | %llu | %.1f | %.3f | %.3f | %.0f | %.0f | %.1f | %.3f | %.1f |",
+                TextName(r.text), static_cast<unsigned long long>(r.table.lines),
+                r.table.bytes / 1e6, r.convert.seconds, r.unsynced.seconds,
+                r.table.lines / r.convert.seconds, r.MegabytesPerSecond(), r.PeakMiB(),
+                r.floor.seconds, r.TimesTheFloor());
+    if (r.gpx)
+      std::printf(" %.3f | %.2f | %.3f | %.2f |", r.gpx->seconds, r.GpxTimes(), r.kml->seconds,
+                  r.KmlTimes());
+    else
+      std::printf(" – | – | – | – |");
     if (r.gpsbabel)
       std::printf(" %.2f | %.0f | %.1f | %.0f |\n", r.gpsbabel->seconds, r.TimesFaster(),
                   r.gpsbabel->peakKiB / 1024.0, r.TimesLessMemory());
@@ -179,10 +216,20 @@ bool CheckTargets(const std::vector<Result>& results) {
     std::snprintf(text, sizeof text, "%s, %llu lines: peak %.1f MiB, under %.0f MiB", name, lines,
                   r.PeakMiB(), kMaxPeakMiB);
     all &= Check(r.PeakMiB() < kMaxPeakMiB, text);
-    std::snprintf(text, sizeof text, "%s, %llu lines: %.1f times two plain reads, at most %.0f",
-                  name, lines, r.TimesTheFloor(), kMaxTimesTheFloor);
-    all &= Check(r.TimesTheFloor() <= kMaxTimesTheFloor, text);
-    if (!r.gpsbabel) continue;
+    if (r.table.lines >= kManyLines) {
+      std::snprintf(text, sizeof text, "%s, %llu lines: %.2f times the I/O floor, at most %.1f",
+                    name, lines, r.TimesTheFloor(), kMaxTimesTheFloor);
+      all &= Check(r.TimesTheFloor() <= kMaxTimesTheFloor, text);
+    }
+    if (r.gpx && r.table.lines >= kManyLines) {
+      std::snprintf(text, sizeof text,
+                    "%s, %llu lines: GPX %.2f and KML %.2f times the .wpt/.plt run, at most %.1f",
+                    name, lines, r.GpxTimes(), r.KmlTimes(), kMaxTimesTheOziFiles);
+      all &=
+          Check(r.GpxTimes() <= kMaxTimesTheOziFiles && r.KmlTimes() <= kMaxTimesTheOziFiles, text);
+    }
+    // gpsbabel's start, like ours, dominates the smallest table.
+    if (!r.gpsbabel || r.table.lines < kFewLines) continue;
     std::snprintf(text, sizeof text,
                   "%s, %llu lines: %.0f times faster than gpsbabel, at least %.0f", name, lines,
                   r.TimesFaster(), kMinTimesFasterThanGpsbabel);
@@ -220,7 +267,7 @@ int Main(int argc, char** argv) {
   if (!withGpsbabel) std::printf("gpsbabel not found: no comparison with it\n");
 
   std::vector<Result> results;
-  for (const std::uint64_t lines : {10'000, 1'000'000}) {
+  for (const std::uint64_t lines : {10'000, 100'000, 1'000'000}) {
     results.push_back(Measure(lines, TableText::kWindows1251, withGpsbabel));
     // The same points saved as UTF-8 must give the same files; gpsbabel's
     // figures would repeat those above.

@@ -1,5 +1,5 @@
-// A file error as the converter reports it: the file, the program's text
-// and the reason in words, e.g. "a.wpt: I/O error 112 (нет места на устройстве)".
+// File errors in the front ends' words: the program's reasons in Russian, a
+// system error number the program has no reason for in the system's words.
 #pragma once
 
 #include <string>
@@ -8,6 +8,12 @@
 
 namespace tavrinok::cli {
 
+// The reason alone, e.g. "нет места на устройстве"; the window program's
+// warnings and settings errors use it too.
+std::string FileErrorReason(const FileError& error);
+
+// As the converter reports an error: the file, the program's text and the
+// reason, e.g. "a.wpt: I/O error 112 (нет места на устройстве)".
 std::string DescribeFileError(const FileError& error);
 // The reason in words alone, e.g. "нет места на устройстве"; the window
 // program's settings errors use it too.

@@ -7,9 +7,11 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/error_words.h"
+#include "cli/stream_error.h"
 #include "cli/system.h"
 #include "cli/terminal_boxes.h"
 #include "conversion/file_layer.h"
+#include "conversion/temp_cleanup.h"
 #ifdef _WIN32
 #include "conversion/wide_path_win32.h"
 #endif
@@ -47,9 +49,8 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
     cli::Print(stderr, cli::DescribeFileError(error) + "\n");
     return kFileError;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    const FileError error(LastFileErrorCode({}), "stdout");
-    cli::Print(stderr, cli::DescribeFileError(error) + "\n");
+  if (const auto error = cli::StreamError(stdout, "stdout")) {
+    cli::Print(stderr, cli::DescribeFileError(*error) + "\n");
     return kFileError;
   }
   switch (boxes.ending()) {
@@ -64,6 +65,7 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
 
 int Main(const std::vector<std::string>& arguments) {
   using namespace tavrinok::cli;
+  tavrinok::TakeEndingSignals();
   KeepStandardStreamsBinary();
   try {
     const Command command = ParseCommandLine(arguments);

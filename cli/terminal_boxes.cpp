@@ -1,37 +1,18 @@
 #include "cli/terminal_boxes.h"
 
-#include <string_view>
-
 #include "cli/console.h"
+#include "cli/error_words.h"
 #include "cli/skip_report.h"
+#include "conversion/folded_names.h"
 #include "conversion/text_rules.h"
 
 namespace tavrinok::cli {
-namespace {
-
-// Lower case for ASCII and for the UTF-8 Cyrillic capitals А to Я.
-std::string LowerCase(std::string_view text) {
-  std::string lower;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (byte == 0xD0 && next >= 0x90 && next <= 0xAF) {
-      // U+0410..U+042F become U+0430..U+044F.
-      lower += next < 0xA0 ? '\xD0' : '\xD1';
-      lower += static_cast<char>(next < 0xA0 ? next + 0x20 : next - 0x20);
-      ++i;
-    } else {
-      lower += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
-    }
-  }
-  return lower;
-}
-
-}  // namespace
 
 bool IsYes(const std::string& reply) {
-  const std::string answer = LowerCase(Trim(reply));
-  return answer == "y" || answer == "yes" || answer == "д" || answer == "да";
+  const std::string answer(Trim(reply));
+  for (const char* yes : {"y", "yes", "д", "да"})
+    if (FoldedEqual(answer, yes)) return true;
+  return false;
 }
 
 void TerminalBoxes::Warning(const std::string& text) {
@@ -45,7 +26,16 @@ void TerminalBoxes::Information(const std::string& text) {
 }
 
 void TerminalBoxes::Finished(const RunSummary& summary) {
-  Print(stderr, SkipReport(summary));
+  const std::string unwritten = UnwrittenFileNote(summary);
+  Print(stderr, SkipReport(summary) + (unwritten.empty() ? "" : unwritten + "\n"));
+}
+
+std::string TerminalBoxes::ReasonNote(const FileError& error) {
+  return " (" + FileErrorReason(error) + ")";
+}
+
+void TerminalBoxes::Kept(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) Print(stderr, "Файл " + path + " оставлен как был.\n");
 }
 
 Answer TerminalBoxes::Confirmation(const std::string& text) {

@@ -25,6 +25,8 @@ class TerminalBoxes final : public MessageBoxes {
   Answer Confirmation(const std::string& text) override;
   void Information(const std::string& text) override;
   void Finished(const RunSummary& summary) override;
+  std::string ReasonNote(const FileError& error) override;
+  void Kept(const std::vector<std::string>& paths) override;
   Ending ending() const { return ending_; }
 
  private:

@@ -11,7 +11,6 @@
 #include "conversion/kml_format.h"
 #include "conversion/ozi_format.h"
 #include "conversion/row_source.h"
-#include "conversion/temp_cleanup.h"
 #include "conversion/xml_text.h"
 
 namespace tavrinok {
@@ -168,7 +167,13 @@ class Run {
     }
     const bool needWaypoints = survey.anyWaypoint;
     const bool needTracks = survey.anyTrack;
+    if (needWaypoints && paths_.waypoints.empty())
+      return events_.NoOutputName(RunEvents::Output::kWaypoints);
+    if (needTracks && paths_.tracks.empty())
+      return events_.NoOutputName(RunEvents::Output::kTracks);
     combined_ = needWaypoints && needTracks && OneDocument();
+    if (needWaypoints) outputPaths_.push_back(paths_.waypoints);
+    if (needTracks && !combined_) outputPaths_.push_back(paths_.tracks);
     if (needWaypoints && !MayReplace(paths_.waypoints)) return;
     if (needTracks && !combined_ && !MayReplace(paths_.tracks)) return;
     if (!OpenOutputs(needWaypoints, needTracks && !combined_)) return;
@@ -189,13 +194,15 @@ class Run {
     if (trackWriter_) trackWriter_->End();
     if (waypoints_) waypoints_->Finish();
     if (tracks_) tracks_->Finish();
-    {
-      const EndingDeferred allOrNone;
-      if (waypoints_) waypoints_->Commit();
-      if (tracks_) tracks_->Commit();
-    }
+    std::vector<OutputFile*> outputs;
+    for (OutputFile* output : {waypoints_.get(), tracks_.get()})
+      if (output) outputs.push_back(output);
+    const auto askAgain = [this](const std::string& path) { return MayReplace(path); };
+    if (!CommitOutputs(outputs, askAgain)) return;
     source_->Close();
 
+    summary.waypointRows = survey.complete.waypoints;
+    summary.trackRows = survey.complete.tracks;
     events_.Done(summary);
   }
 
@@ -208,8 +215,8 @@ class Run {
     try {
       source_.emplace(paths_.source);
       return true;
-    } catch (const FileError&) {
-      events_.CannotOpen(paths_.source);
+    } catch (const FileError& error) {
+      events_.CannotOpen(paths_.source, error);
       return false;
     }
   }
@@ -253,14 +260,19 @@ class Run {
 
   bool MayReplace(const std::string& path) {
     // A box closed without an answer is no consent to replace a file.
-    return !FileExists(path) || events_.MayReplace(path) == Answer::kYes;
+    if (!FileExists(path) || events_.MayReplace(path) == Answer::kYes) return true;
+    std::vector<std::string> kept;
+    for (const std::string& output : outputPaths_)
+      if (FileExists(output)) kept.push_back(output);
+    events_.Kept(kept);
+    return false;
   }
 
   std::unique_ptr<OutputFile> Create(const std::string& path) {
     try {
       return std::make_unique<OutputFile>(path);
-    } catch (const FileError&) {
-      events_.CannotOpen(path);
+    } catch (const FileError& error) {
+      events_.CannotOpen(path, error);
       return nullptr;
     }
   }
@@ -269,14 +281,19 @@ class Run {
     // An output that would overwrite the open source or the other output of
     // the run is refused before anything is created.
     const PathIdentity source{source_->identity(), {}};
-    const auto waypointIdentity = needWaypoints ? IdentifyPath(paths_.waypoints) : std::nullopt;
-    const auto trackIdentity = needTracks ? IdentifyPath(paths_.tracks) : std::nullopt;
-    if (waypointIdentity && *waypointIdentity == source) {
-      events_.CannotOpen(paths_.waypoints);
+    const auto isSource = [&](const std::string& path) {
+      const auto identity = IdentifyPath(path);
+      return (identity && *identity == source) ||
+             (!options_.sourceIsStandardInput && NameOneFile(path, paths_.source));
+    };
+    const FileError sameFile(file_code::kSameFile);
+    if (needWaypoints && isSource(paths_.waypoints)) {
+      events_.CannotOpen(paths_.waypoints, sameFile);
       return false;
     }
-    if (trackIdentity && (*trackIdentity == source || trackIdentity == waypointIdentity)) {
-      events_.CannotOpen(paths_.tracks);
+    if (needTracks && (isSource(paths_.tracks) ||
+                       (needWaypoints && NameOneFile(paths_.tracks, paths_.waypoints)))) {
+      events_.CannotOpen(paths_.tracks, sameFile);
       return false;
     }
     if (needWaypoints && !(waypoints_ = Create(paths_.waypoints))) return false;
@@ -364,6 +381,7 @@ class Run {
   bool combined_ = false;
   std::unique_ptr<OutputFile> waypoints_;
   std::unique_ptr<OutputFile> tracks_;
+  std::vector<std::string> outputPaths_;  // the outputs this run writes
   std::optional<FileSink> waypointSink_;
   std::optional<FileSink> trackSink_;
   std::unique_ptr<PointWriter> waypointWriter_;

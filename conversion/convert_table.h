@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/file_layer.h"
 #include "conversion/point.h"
 #include "conversion/source_record.h"
 #include "conversion/table_encoding.h"
@@ -28,6 +29,10 @@ constexpr std::size_t kListedSkippedLines = 20;
 struct RunSummary {
   std::int64_t waypointsWritten = 0;
   std::int64_t tracksWritten = 0;
+  // Complete rows marked for each file, whether their numbers read or not:
+  // what tells why a file was not written.
+  std::int64_t waypointRows = 0;
+  std::int64_t trackRows = 0;
   std::int64_t skippedLines = 0;
   std::vector<SkippedLine> firstSkipped;  // the first kListedSkippedLines
 };
@@ -37,10 +42,15 @@ struct RunSummary {
 class RunEvents {
  public:
   virtual ~RunEvents() = default;
-  // A file could not be opened or created; the run ends.
-  virtual void CannotOpen(const std::string& path) = 0;
+  // A file could not be opened or created, for the reason `why`; the run ends.
+  virtual void CannotOpen(const std::string& path, const FileError& why) = 0;
+  // The run needs this output, and its name is empty; the run ends.
+  enum class Output { kWaypoints, kTracks };
+  virtual void NoOutputName(Output output) = 0;
   // Whether an existing output may be replaced; only kYes lets the run go on.
   virtual Answer MayReplace(const std::string& path) = 0;
+  // After an answer other than kYes: the existing outputs, all left as they were.
+  virtual void Kept(const std::vector<std::string>&) {}
   // No row gave a point: nothing was asked, created or replaced.
   virtual void NoPoints(const std::string& source, const RunSummary& summary) = 0;
   virtual void Done(const RunSummary& summary) = 0;

@@ -2,6 +2,7 @@
 // output's buffering.
 #include "conversion/file_layer.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace tavrinok {
@@ -63,9 +64,13 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Fail() {
-  const int code = LastErrorCode();
+#ifdef _WIN32
+  const FileError error(LastErrorCode(), path_);
+#else
+  const FileError error = ErrnoError(errno, target_.empty() ? path_ : target_, path_);
+#endif
   Abandon();
-  throw FileError(code, path_);
+  throw error;
 }
 
 void OutputFile::Write(std::string_view bytes) {

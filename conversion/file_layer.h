@@ -7,23 +7,35 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrinok {
 
 namespace file_code {
+// A system error number the program has no code for; FileError::systemError()
+// holds it.
+constexpr int kSystemError = -1;
 constexpr int kNotFound = 2;
 constexpr int kInvalidName = 3;
 constexpr int kTooManyOpen = 4;
 constexpr int kAccessDenied = 5;
 constexpr int kOutOfMemory = 8;
-constexpr int kNotOpen = 103;        // a write to an output the run never opened
-constexpr int kSourceChanged = 104;  // the source differs between the two passes
+constexpr int kWriteProtected = 19;  // a read-only file system
 constexpr int kSharingViolation = 32;
+constexpr int kNotOpen = 103;          // a write to an output the run never opened
+constexpr int kSourceChanged = 104;    // the source differs between the two passes
+constexpr int kNotAFile = 105;         // a folder, device, pipe or socket
+constexpr int kOtherNames = 106;       // hard links that a replacement would split
+constexpr int kKeepsNoMetadata = 107;  // owner, mode or attributes that cannot be kept
+constexpr int kSameFile = 108;         // an output that names the source or the other output
+constexpr int kNoReader = 109;         // a FIFO output that nobody reads
 constexpr int kDiskFull = 112;
+constexpr int kNameTooLong = 206;
 constexpr int kDeviceError = 1117;
 }  // namespace file_code
 
@@ -32,14 +44,24 @@ std::string FileErrorText(int code);
 
 class FileError : public std::runtime_error {
  public:
-  explicit FileError(int code, std::string path = {})
-      : std::runtime_error(FileErrorText(code)), code_(code), path_(std::move(path)) {}
+  // One of the program's own reasons.
+  explicit FileError(int code, std::string path = {}) : FileError(code, 0, std::move(path)) {}
+  // A failed system call: its error number, and the program's code for it
+  // (kSystemError when there is none).
+  FileError(int code, int systemError, std::string path)
+      : std::runtime_error(FileErrorText(code == file_code::kSystemError ? systemError : code)),
+        code_(code),
+        systemError_(systemError),
+        path_(std::move(path)) {}
   int code() const { return code_; }
+  // 0 for the program's own reasons.
+  int systemError() const { return systemError_; }
   // The path as the caller gave it; empty where no single file is concerned.
   const std::string& path() const { return path_; }
 
  private:
   int code_;
+  int systemError_;
   std::string path_;
 };
 
@@ -49,11 +71,15 @@ class FileError : public std::runtime_error {
 int LastFileErrorCode(const std::string& path);
 
 #ifndef _WIN32
-// The program's code for a failed system call on `path`.
+// The program's code for a failed system call on `path`, kSystemError for an
+// errno it has none for.
 int FileCodeFromErrno(int error, const std::string& path);
+// The error of a failed system call on `path`, reported for `shown`.
+FileError ErrnoError(int error, const std::string& path, std::string shown);
 #endif
 
-// A replacement is written under the target's name with this added.
+// A replacement is written under the target's name with this added (on
+// POSIX systems after a random part, see TempNameFor).
 inline constexpr std::string_view kTempSuffix = ".tavrinok-tmp";
 
 // A file descriptor, or on Windows a HANDLE; kNoFile when none is open.
@@ -79,6 +105,11 @@ struct PathIdentity {
   bool operator==(const PathIdentity&) const = default;
 };
 std::optional<PathIdentity> IdentifyPath(const std::string& path);
+
+// True when two paths name one file: one identity, or two spellings that a
+// case-blind folder (FAT, exFAT, NTFS, case-folded ext4) takes for one name,
+// also where the system gives each spelling an identity of its own.
+bool NameOneFile(const std::string& a, const std::string& b);
 
 // The file standard output writes to, when it is one.
 std::optional<FileIdentity> IdentifyStandardOutput();
@@ -135,12 +166,15 @@ class InputFile final : public ByteSource, public RandomAccessSource {
 };
 
 // An output file. A regular file, or a path where nothing is yet, is
-// written into "<name>.tavrinok-tmp" beside the file (beside the file a link
-// points to, except on Windows); only Commit() puts it in the file's place,
-// so a run that fails or is interrupted leaves the old file as it was.
-// Character devices and pipes with a reader (on Windows also NUL, CON and
-// ports) are written directly. While it is open, another copy of the
-// program can neither write the file nor read it as a source.
+// written into a temporary file beside it (beside the file a link points to,
+// except on Windows), created for this output alone; only a commit puts it in
+// the file's place, so a run that fails or is interrupted leaves the old file
+// as it was. The replacement keeps the old file's owner, mode and extended
+// attributes (ACLs among them); a file with other hard links, or whose owner
+// or attributes cannot be kept, is refused. Character devices and pipes with
+// a reader (on Windows also NUL, CON and ports) are written directly. While
+// it is open, another copy of the program can neither write the file nor read
+// it as a source.
 class OutputFile {
  public:
   // Files that must survive as files (the settings) refuse devices and pipes.
@@ -151,19 +185,23 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(std::string_view bytes);
-  // Writes out what is buffered; every write error shows here at the latest.
+  // Writes out what is buffered, puts it on the disk and closes the file;
+  // every write error shows here at the latest.
   void Finish();
   // Replaces the file with what was written. Call after Finish().
   void Commit();
   // Drops what was written; the file stays as it was.
   void Abandon();
+  const std::string& path() const { return path_; }
 
  private:
+  friend struct OutputCommit;
   void Open(Streams streams);
   void OpenReplacement();
   void Flush();
   void WriteAll(std::string_view bytes);
-  // The program's code for the system call on this file that has just failed.
+  // On Windows: the program's code for the system call on this file that
+  // has just failed.
   int LastErrorCode() const;
   [[noreturn]] void Fail();
 
@@ -172,7 +210,18 @@ class OutputFile {
   std::string temp_;    // empty when written directly
   FileHandle fd_ = kNoFile;
   FileHandle targetFd_ = kNoFile;  // holds the lock on an existing target
+  FileHandle holdFd_ = kNoFile;    // keeps the temporary file locked once closed
+  bool replacing_ = false;         // a file stood at the target when opened
   std::string buffer_;
 };
+
+// Puts every finished output in its file's place, or none: when one cannot
+// be put in place, those before it are put back and the error leaves as
+// FileError. A file that appeared where none was when its output was opened
+// is replaced only when `mayReplace` (given that output's path) says yes;
+// otherwise nothing is put in place and the result is false. Once it returns
+// true the new files are on the disk, folders included.
+bool CommitOutputs(const std::vector<OutputFile*>& outputs,
+                   const std::function<bool(const std::string&)>& mayReplace);
 
 }  // namespace tavrinok

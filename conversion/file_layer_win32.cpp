@@ -280,6 +280,8 @@ void OutputFile::WriteAll(std::string_view bytes) {
 void OutputFile::Finish() {
   if (fd_ == kNoFile) throw FileError(file_code::kNotOpen, path_);
   Flush();
+  // On the disk before it takes the old file's place.
+  if (!temp_.empty() && !FlushFileBuffers(Handle(fd_))) Fail();
   if (temp_.empty() && !CloseHandle(Handle(std::exchange(fd_, kNoFile)))) Fail();
 }
 

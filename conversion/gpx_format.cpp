@@ -36,17 +36,8 @@ void GpxWriter::Waypoint(const Point& point, std::int64_t) {
   AppendPosition(buffer_, point);
   buffer_ += '>';
   AppendElevation(buffer_, point);
-  if (!point.name.empty()) {
-    buffer_ += "<name>";
-    AppendXmlText(buffer_, point.name, point.encoding);
-    buffer_ += "</name>";
-  }
-  const std::string_view description = UnquotedDescription(point.description);
-  if (!description.empty()) {
-    buffer_ += "<desc>";
-    AppendXmlText(buffer_, description, point.encoding, true);
-    buffer_ += "</desc>";
-  }
+  AppendElement(buffer_, "name", point.name, point.encoding);
+  AppendElement(buffer_, "desc", UnquotedDescription(point.description), point.encoding, true);
   buffer_ += "</wpt>\n";
   sink_.Write(buffer_);
 }
@@ -55,9 +46,9 @@ void GpxWriter::TrackPoint(const Point& point) {
   buffer_.clear();
   if (!inTrack_) {
     inTrack_ = true;
-    buffer_ += "  <trk>\n    <name>";
-    AppendXmlText(buffer_, trackName_, TextEncoding::kUtf8);
-    buffer_ += "</name>\n    <trkseg>\n";
+    buffer_ += "  <trk>\n    ";
+    AppendElement(buffer_, "name", trackName_, TextEncoding::kUtf8);
+    buffer_ += "\n    <trkseg>\n";
   }
   buffer_ += "      <trkpt";
   AppendPosition(buffer_, point);

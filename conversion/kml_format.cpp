@@ -17,9 +17,7 @@ void AppendTuple(std::string& out, const Point& point) {
 }
 
 void AppendName(std::string& out, const std::string& name) {
-  out += "<name>";
-  AppendXmlText(out, name, TextEncoding::kUtf8);
-  out += "</name>";
+  AppendElement(out, "name", name, TextEncoding::kUtf8);
 }
 
 }  // namespace
@@ -36,17 +34,9 @@ void KmlWriter::Begin() {
 
 void KmlWriter::Waypoint(const Point& point, std::int64_t) {
   buffer_ = "  <Placemark>";
-  if (!point.name.empty()) {
-    buffer_ += "<name>";
-    AppendXmlText(buffer_, point.name, point.encoding);
-    buffer_ += "</name>";
-  }
-  const std::string_view description = UnquotedDescription(point.description);
-  if (!description.empty()) {
-    buffer_ += "<description>";
-    AppendXmlText(buffer_, description, point.encoding, true);
-    buffer_ += "</description>";
-  }
+  AppendElement(buffer_, "name", point.name, point.encoding);
+  AppendElement(buffer_, "description", UnquotedDescription(point.description), point.encoding,
+                true);
   buffer_ += "<Point>";
   if (point.metres) buffer_ += "<altitudeMode>relativeToGround</altitudeMode>";
   buffer_ += "<coordinates>";

@@ -1,48 +1,41 @@
-// The list of temporary files to remove when the process is ended.
+// The list of temporary files to remove when the process is ended. The
+// removal runs on a thread of its own (the signal thread, or the console
+// event's), never inside a signal handler, so a plain lock guards the list.
 #include "conversion/temp_cleanup.h"
 
-#include <atomic>
-#include <cstring>
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "conversion/temp_cleanup_handlers.h"
 
 namespace tavrinok {
 namespace {
 
-// Two outputs of a run and the settings file, with room to spare. Fixed
-// buffers, because the handler may only read memory and remove files.
-constexpr int kSlots = 4;
-constexpr std::size_t kLongestPath = 4096;
-
-struct Slot {
-  std::atomic<bool> used{false};
-  char path[kLongestPath];
-};
-Slot slots[kSlots];
+std::mutex listLock;
+std::vector<std::string>& Registered() {
+  static std::vector<std::string> paths;
+  return paths;
+}
 
 }  // namespace
 
 void temp_cleanup::RemoveRegisteredTempFiles() {
-  for (Slot& slot : slots)
-    if (slot.used.load(std::memory_order_acquire)) RemoveFileNow(slot.path);
+  const std::lock_guard lock(listLock);
+  for (const std::string& path : Registered()) RemoveFileNow(path.c_str());
+  Registered().clear();
 }
 
-bool RegisterTempFile(const std::string& path) {
-  if (path.size() >= kLongestPath) return false;
+void RegisterTempFile(const std::string& path) {
   temp_cleanup::InstallEndingHandlersOnce();
-  for (Slot& slot : slots) {
-    if (slot.used.load(std::memory_order_relaxed)) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.used.store(true, std::memory_order_release);
-    return true;
-  }
-  return false;
+  const std::lock_guard lock(listLock);
+  Registered().push_back(path);
 }
 
 void UnregisterTempFile(const std::string& path) {
-  for (Slot& slot : slots)
-    if (slot.used.load(std::memory_order_relaxed) && path == slot.path)
-      slot.used.store(false, std::memory_order_release);
+  const std::lock_guard lock(listLock);
+  auto& paths = Registered();
+  paths.erase(std::remove(paths.begin(), paths.end(), path), paths.end());
 }
 
 }  // namespace tavrinok

@@ -7,13 +7,19 @@
 
 namespace tavrinok {
 
-// Returns false when no slot is free; the file is then only removed by the
-// normal paths of the program.
-bool RegisterTempFile(const std::string& path);
+// First thing in main, before any thread starts: the ending signals are then
+// blocked on every thread (threads inherit the mask) and taken on one thread
+// of its own, which waits for an EndingDeferred, removes the registered files
+// and ends the process as the signal would have. On Windows it installs the
+// console event handler. Registering a file does it too, for programs that
+// did not.
+void TakeEndingSignals();
+
+void RegisterTempFile(const std::string& path);
 void UnregisterTempFile(const std::string& path);
 
-// Renames a registered temporary file over `target` and unregisters it as one
-// step for the cleanup: it sees the file before the rename (and removes it)
+// On Windows: renames a registered temporary file over `target` and
+// unregisters it as one step for the cleanup: it sees the file before the rename (and removes it)
 // or not at all, never a target it would then leave half replaced. False,
 // with the system's error, when the rename fails.
 bool RenameIntoPlace(const std::string& temp, const std::string& target);

@@ -7,8 +7,7 @@ namespace tavrinok::temp_cleanup {
 // Per system; called at every registration, acts only the first time.
 void InstallEndingHandlersOnce();
 
-// For the handlers: only reads memory and removes files, so it may run in a
-// signal handler or on the thread of a console event.
+// For the ending thread: removes every registered file.
 void RemoveRegisteredTempFiles();
 
 // Per system: unlink(), or DeleteFileA().

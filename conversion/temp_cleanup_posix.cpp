@@ -1,92 +1,88 @@
-// On POSIX systems the signals that end a process by default remove the
-// temporary files first, then end it as they would have.
+// On POSIX systems the signals that end a process by default are blocked on
+// every thread and taken by one thread with sigwait(): it waits for a commit
+// under way, removes the temporary files, then ends the process by the same
+// signal. A handler on whichever thread the signal happened to hit could
+// otherwise run in the middle of the renames.
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <iterator>
+#include <mutex>
+#include <thread>
 
 #include "conversion/temp_cleanup.h"
 #include "conversion/temp_cleanup_handlers.h"
 
-namespace tavrinok::temp_cleanup {
+namespace tavrinok {
+namespace {
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGQUIT};
 
-namespace {
-
-struct sigaction previous[std::size(kEndingSignals)];
-
-void RemoveTempFiles(int signal) {
-  RemoveRegisteredTempFiles();
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    if (kEndingSignals[i] != signal) continue;
-    // The default action ends the process as it would have without us.
-    sigaction(signal, &previous[i], nullptr);
-    if (previous[i].sa_handler == SIG_DFL) {
-      raise(signal);
-    } else if (previous[i].sa_handler != SIG_IGN && !(previous[i].sa_flags & SA_SIGINFO)) {
-      previous[i].sa_handler(signal);
-    }
-  }
+// Held by a commit (again by the same thread for each of its outputs) and,
+// for good, by the thread that ends the process.
+std::recursive_mutex& Committing() {
+  static std::recursive_mutex lock;
+  return lock;
 }
 
-}  // namespace
-
-void RemoveFileNow(const char* path) {
-  unlink(path);
-}
-
-void InstallEndingHandlersOnce() {
-  static const bool installed = [] {
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-      sigaction(kEndingSignals[i], nullptr, &previous[i]);
-      // An ignored signal (nohup, a parent's choice) stays ignored.
-      if (previous[i].sa_handler == SIG_IGN) continue;
-      struct sigaction action {};
-      action.sa_handler = RemoveTempFiles;
-      sigemptyset(&action.sa_mask);
-      action.sa_flags = SA_RESETHAND;
-      sigaction(kEndingSignals[i], &action, nullptr);
-    }
-    return true;
-  }();
-  (void)installed;
-}
-
-}  // namespace tavrinok::temp_cleanup
-
-namespace tavrinok {
-
-// A signal handler runs on this very thread, so it comes before the rename
-// or after it; afterwards it only finds the temporary file's name unused.
-bool RenameIntoPlace(const std::string& temp, const std::string& target) {
-  if (std::rename(temp.c_str(), target.c_str()) != 0) return false;
-  UnregisterTempFile(temp);
-  return true;
-}
-
-namespace {
-
+// An ignored signal (nohup, a parent's choice) stays ignored. SIGPIPE and
+// SIGXFSZ come from a write of this process; blocked, that write fails with
+// EPIPE or EFBIG instead and the run reports it.
 sigset_t EndingSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal : temp_cleanup::kEndingSignals) sigaddset(&set, signal);
+  for (const int signal : kEndingSignals) {
+    struct sigaction current;
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+      sigaddset(&set, signal);
+  }
   return set;
+}
+
+[[noreturn]] void TakeSignals(sigset_t set) {
+  int signal = 0;
+  while (sigwait(&set, &signal) != 0) {
+  }
+  Committing().lock();
+  temp_cleanup::RemoveRegisteredTempFiles();
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // a signal whose default is not to end the process
 }
 
 }  // namespace
 
-EndingDeferred::EndingDeferred() {
-  const sigset_t set = EndingSignals();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+void TakeEndingSignals() {
+  static const bool started = [] {
+    const sigset_t set = EndingSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread(TakeSignals, set).detach();
+    return true;
+  }();
+  (void)started;
 }
 
-// A signal that came meanwhile is delivered now, with nothing left to remove.
+void temp_cleanup::InstallEndingHandlersOnce() {
+  TakeEndingSignals();
+}
+
+void temp_cleanup::RemoveFileNow(const char* path) {
+  unlink(path);
+}
+
+EndingDeferred::EndingDeferred() {
+  Committing().lock();
+}
+
 EndingDeferred::~EndingDeferred() {
-  const sigset_t set = EndingSignals();
-  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  Committing().unlock();
 }
 
 }  // namespace tavrinok

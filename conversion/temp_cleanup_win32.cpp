@@ -51,6 +51,10 @@ void temp_cleanup::InstallEndingHandlersOnce() {
   (void)installed;
 }
 
+void TakeEndingSignals() {
+  temp_cleanup::InstallEndingHandlersOnce();
+}
+
 bool RenameIntoPlace(const std::string& temp, const std::string& target) {
   const std::wstring from = Widen(temp);
   const std::wstring to = Widen(target);

@@ -88,6 +88,18 @@ void AppendXmlText(std::string& out, std::string_view text, TextEncoding encodin
   }
 }
 
+void AppendElement(std::string& out, std::string_view tag, std::string_view text,
+                   TextEncoding encoding, bool singleQuotes) {
+  if (text.empty()) return;
+  out += '<';
+  out += tag;
+  out += '>';
+  AppendXmlText(out, text, encoding, singleQuotes);
+  out += "</";
+  out += tag;
+  out += '>';
+}
+
 std::string_view UnquotedDescription(std::string_view text) {
   if (!text.empty() && text.front() == '"' && text.back() == '"')
     return text.size() == 1 ? std::string_view{} : text.substr(1, text.size() - 2);

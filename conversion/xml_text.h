@@ -16,6 +16,10 @@ namespace tavrinok {
 void AppendXmlText(std::string& out, std::string_view text, TextEncoding encoding,
                    bool singleQuotes = false);
 
+// <tag>text</tag>, as AppendXmlText writes the text; nothing for no text.
+void AppendElement(std::string& out, std::string_view tag, std::string_view text,
+                   TextEncoding encoding, bool singleQuotes = false);
+
 // A description cell's text without the spreadsheet's outer quotes.
 std::string_view UnquotedDescription(std::string_view trimmed);
 

@@ -9,7 +9,9 @@
 // UTF-8 or UTF-16 first, which must then give the very files that it gives as
 // Windows-1251. From " " to "<" the printable bytes pick the eight variants in
 // order with a point, from "!" to "=" with a comma. The rest of the input is
-// the table.
+// the table. Each table is also written as one GPX file and as two KML
+// files, which libxml2 must accept as XML.
+#include <libxml/parser.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -193,6 +195,38 @@ Outputs OutputsNamed(const std::string& stem) {
   return {folder / (stem + ".txt"), folder / (stem + ".wpt"), folder / (stem + ".plt")};
 }
 
+void CheckXml(const fs::path& path) {
+  const std::string bytes = ReadWhole(path);
+  xmlDocPtr document = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (document == nullptr) Fail("libxml2 refuses " + path.filename().string(), bytes);
+  xmlFreeDoc(document);
+}
+
+// The same table as GPX (one file for both kinds) and as KML (a file for
+// each): well-formed, and holding no point the waypoint and track files lack.
+void ConvertToXmlAndCheck(const Outputs& files, TableEncoding encoding, char separator,
+                          const RunSummary& ozi) {
+  const fs::path& folder = WorkFolder();
+  for (const auto& [waypoints, track] : {std::pair{folder / "both.gpx", folder / "both.gpx"},
+                                         std::pair{folder / "points.kml", folder / "track.kml"}}) {
+    fs::remove(waypoints);
+    fs::remove(track);
+    YesBoxes boxes;
+    try {
+      ConvertTable({files.source, waypoints, track}, boxes,
+                   {.encoding = encoding, .decimalSeparator = separator});
+    } catch (const FileError& error) {
+      Fail(std::string("file error: ") + error.what());
+    }
+    if (boxes.summary.waypointsWritten > ozi.waypointsWritten ||
+        boxes.summary.tracksWritten > ozi.tracksWritten)
+      Fail("more points in " + waypoints.extension().string() + " than in the waypoint files");
+    for (const fs::path& path : {waypoints, track})
+      if (fs::exists(path)) CheckXml(path);
+  }
+}
+
 // Converts `bytes` and checks the written files against what the run must
 // have read from them, `read`.
 void ConvertAndCheck(const Outputs& files, const std::string& bytes, TableEncoding encoding,
@@ -236,6 +270,7 @@ void ConvertAndCheck(const Outputs& files, const std::string& bytes, TableEncodi
   // The run ends in the ready message exactly when it wrote some point.
   const std::string ending = written > 0 ? kReadyText : NoPointsText(files.source);
   if (boxes.texts != std::vector<std::string>{ending}) Fail("wrong message");
+  ConvertToXmlAndCheck(files, encoding, separator, summary);
 }
 
 void ExpectSameFile(const fs::path& written, const fs::path& expected) {

@@ -14,6 +14,8 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 fonts-wine python3 nsis
   libzip-dev libxml2-dev libxml2-utils
+  acl attr e2fsprogs passwd util-linux strace
+  exfat-fuse exfatprogs ntfs-3g fusefat dosfstools fuse3 psmisc
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,9 +2,9 @@
 # Cross-builds for Windows and runs under Wine: the core's tests, the
 # converter's end-to-end tests against tavrinok-convert.exe, the sharing rule
 # between two processes, the question at a Wine console, the interop tables,
-# which must give byte for byte what the Linux converter in build/
-# (scripts/build.sh) gives, the window program tavrinok.exe driven on a
-# virtual X server, and the installer installed, run and uninstalled.
+# which must give byte for byte the .wpt, .plt, GPX and KML files the Linux
+# converter in build/ (scripts/build.sh) gives, the window program tavrinok.exe
+# driven on a virtual X server, and the installer installed, run and uninstalled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh
@@ -60,15 +60,22 @@ for table in tests/interop/tables/*.txt; do
     mkdir -p "$work/$system/$name"
     cp "$table" "$work/$system/$name/table.txt"
   done
-  # A warning's status is an outcome to compare, not a failure of this script.
-  (cd "$work/linux/$name" && status=0 && LC_ALL=$locale timeout 60 "$linux" --yes table.txt \
-    t.wpt t.plt >stdout 2>stderr </dev/null || status=$?; echo $status >status)
-  # Redirected, the Windows converter writes the ANSI code page: Windows-1251.
-  (cd "$work/windows/$name" && status=0 && LANG=$locale LC_CTYPE=ru_RU.UTF-8 wine_run "$windows" \
-    --yes table.txt t.wpt t.plt >stdout 2>stderr || status=$?; echo $status >status
-    for stream in stdout stderr; do iconv -f CP1251 -t UTF-8 $stream >$stream.utf8 && mv $stream.utf8 $stream; done)
+  # The OziExplorer files, one GPX file for both kinds, and a KML file for each.
+  run=0
+  for outputs in "t.wpt t.plt" "t.gpx t.gpx" "w.kml t.kml"; do
+    run=$((run + 1))
+    # A warning's status is an outcome to compare, not a failure of this script.
+    # shellcheck disable=SC2086  # two file names
+    (cd "$work/linux/$name" && status=0 && LC_ALL=$locale timeout 60 "$linux" --yes table.txt \
+      $outputs >stdout.$run 2>stderr.$run </dev/null || status=$?; echo $status >status.$run)
+    # Redirected, the Windows converter writes the ANSI code page: Windows-1251.
+    # shellcheck disable=SC2086
+    (cd "$work/windows/$name" && status=0 && LANG=$locale LC_CTYPE=ru_RU.UTF-8 wine_run "$windows" \
+      --yes table.txt $outputs >stdout.$run 2>stderr.$run || status=$?; echo $status >status.$run
+      for stream in stdout.$run stderr.$run; do iconv -f CP1251 -t UTF-8 $stream >$stream.utf8 && mv $stream.utf8 $stream; done)
+  done
   if diff -r "$work/linux/$name" "$work/windows/$name" >/dev/null; then
-    echo "same: $name ($(cat "$work/linux/$name/status"), $(ls "$work/linux/$name" | tr '\n' ' '))"
+    echo "same: $name ($(cat "$work/linux/$name"/status.* | tr '\n' ' '), $(ls "$work/linux/$name" | tr '\n' ' '))"
   else
     echo "DIFFERENT: $name"
     diff -r "$work/linux/$name" "$work/windows/$name" | head -20 || true

@@ -45,11 +45,13 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-int FolderErrorCode(const std::error_code& error, [[maybe_unused]] const std::string& folder) {
+FileError FolderError(const std::error_code& error, const std::string& folder) {
 #ifdef _WIN32
-  return error == std::errc::permission_denied ? file_code::kAccessDenied : file_code::kInvalidName;
+  return FileError(
+      error == std::errc::permission_denied ? file_code::kAccessDenied : file_code::kInvalidName,
+      folder);
 #else
-  return FileCodeFromErrno(error.value(), folder);
+  return ErrnoError(error.value(), folder, folder);
 #endif
 }
 
@@ -87,7 +89,7 @@ void CreateIniFolder(const std::string& iniFileName) {
   const std::string folder = FolderOf(iniFileName);
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) throw FileError(FolderErrorCode(error, folder), folder);
+  if (error) throw FolderError(error, folder);
 }
 
 }  // namespace tavrinok

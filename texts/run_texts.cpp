@@ -41,6 +41,22 @@ std::string SeparatorSentence(const RunSummary& summary) {
 
 }  // namespace
 
+std::string NoOutputNameText(RunEvents::Output output) {
+  return output == RunEvents::Output::kWaypoints ? "Не указан файл путевых точек."
+                                                 : "Не указан файл трека.";
+}
+
+std::string UnwrittenFileNote(const RunSummary& summary) {
+  if ((summary.waypointsWritten == 0) == (summary.tracksWritten == 0)) return {};
+  if (summary.waypointsWritten == 0)
+    return summary.waypointRows == 0
+               ? "Файл путевых точек не создан: ни одна строка не помечена P."
+               : "Файл путевых точек не создан: ни в одной строке с меткой P числа не читаются.";
+  return summary.trackRows == 0
+             ? "Файл трека не создан: нет строк с меткой T или без метки."
+             : "Файл трека не создан: ни в одной строке трека числа не читаются.";
+}
+
 std::string SkippedLinesNote(const RunSummary& summary) {
   constexpr std::size_t kListedInBox = 10;
   if (summary.skippedLines == 0) return {};

@@ -12,6 +12,11 @@ std::string CannotOpenText(const std::string& path);
 std::string AlreadyExistsText(const std::string& path);
 std::string NoPointsText(const std::string& path);
 extern const char* const kReadyText;
+// «Не указан файл путевых точек.» or «Не указан файл трека.»
+std::string NoOutputNameText(RunEvents::Output output);
+// For a run that wrote one of the two files, the line that names the other
+// and says why it was not written; empty otherwise.
+std::string UnwrittenFileNote(const RunSummary& summary);
 // "Пропущены строки: 5, 17, 40 — числа в них не читаются." for a run that
 // skipped lines (adding points off the globe, left out of GPX and KML, when
 // there were such, and a sentence on the decimal separator when minutes were
@@ -28,8 +33,14 @@ class MessageBoxes : public RunEvents {
   // What the run wrote and skipped, just before its closing box (the
   // information, or the warning that no point was found).
   virtual void Finished(const RunSummary&) {}
+  // Why a file could not be opened or created, after its warning's text:
+  // " (reason)", or nothing.
+  virtual std::string ReasonNote(const FileError&) { return {}; }
 
-  void CannotOpen(const std::string& path) final { Warning(CannotOpenText(path)); }
+  void CannotOpen(const std::string& path, const FileError& why) final {
+    Warning(CannotOpenText(path) + ReasonNote(why));
+  }
+  void NoOutputName(Output output) final { Warning(NoOutputNameText(output)); }
   Answer MayReplace(const std::string& path) final { return Confirmation(AlreadyExistsText(path)); }
   void NoPoints(const std::string& source, const RunSummary& summary) final {
     Finished(summary);

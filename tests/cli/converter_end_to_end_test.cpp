@@ -116,6 +116,15 @@ TEST_F(ConverterTest, ReproducesTheWorkedExample) {
             "53.202050,50.418717,0,328,,,\r\n");
 }
 
+TEST_F(ConverterTest, SaysWhichFileItDidNotWrite) {
+  const std::string source = Write("in.txt", "W\t53\t1\t50\t2\t100\tLake\r\n");
+  const Result r = Run({source, Path("out.wpt"), Path("out.plt")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kReady);
+  EXPECT_EQ(r.err, "Файл путевых точек не создан: ни одна строка не помечена P.\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("out.wpt")));
+}
+
 // Each locale has its sample; the other one is refused with the separator
 // named on every line.
 TEST_F(ConverterTest, ConvertsTheSampleOfEachLocaleAndNamesTheSeparatorOfTheOther) {
@@ -160,16 +169,20 @@ TEST_F(ConverterTest, ExitStatusTellsHowTheRunEnded) {
 
   Result r = Run({Path("missing.txt"), Path("a.wpt"), Path("a.plt")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Файл " + Path("missing.txt") + " открыть не удалось!\n");
+  EXPECT_EQ(r.err, "Файл " + Path("missing.txt") + " открыть не удалось! (файл не найден)\n");
 
-  r = Run({"--no", source, kept, Path("a.plt")});
+  const std::string keptToo = Write("kept.plt", "keep me too");
+  r = Run({"--no", source, kept, keptToo});
   EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "Файл " + kept + " оставлен как был.\nФайл " + keptToo + " оставлен как был.\n");
   EXPECT_EQ(Slurp(kept), "keep me");
+  EXPECT_EQ(Slurp(keptToo), "keep me too");
 
   // Without a terminal to ask, an existing file is never replaced.
   r = Run({source, kept, Path("a.plt")});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "Файл " + kept + " уже существует! Продолжить?\n");
+  EXPECT_EQ(r.err,
+            "Файл " + kept + " уже существует! Продолжить?\nФайл " + kept + " оставлен как был.\n");
   EXPECT_EQ(Slurp(kept), "keep me");
 
   r = Run({"--yes", source, Path("a.wpt"), "/dev/full"});

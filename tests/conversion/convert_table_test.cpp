@@ -84,6 +84,51 @@ TEST_F(ConvertTableTest, CreatesOnlyTheNeededOutput) {
   EXPECT_EQ(ReadFile(tracks), TrackHeaderFor(1) + "1.000000,2.000000,0,-777,,,\r\n");
 }
 
+TEST_F(ConvertTableTest, AnEmptyNameForANeededOutputIsReportedAsEmpty) {
+  SetSource("W\t53\t1\t50\t2\t\t\tPT\r\n");
+  waypoints = "";
+  EXPECT_EQ(Run(), Shown{"warning: Не указан файл путевых точек."});
+  EXPECT_FALSE(std::filesystem::exists(tracks));
+  waypoints = folder.Path("points.wpt");
+  tracks = "";
+  EXPECT_EQ(Run(), Shown{"warning: Не указан файл трека."});
+  EXPECT_FALSE(std::filesystem::exists(waypoints));
+}
+
+// A run that writes one of the two files says which one it did not write,
+// and why.
+struct UnwrittenCase {
+  const char* name;
+  const char* table;
+  const char* note;
+};
+
+class UnwrittenFileTest : public ConvertTableTest,
+                          public testing::WithParamInterface<UnwrittenCase> {};
+
+TEST_P(UnwrittenFileTest, NamesTheFileNotWrittenAndWhy) {
+  SetSource(GetParam().table);
+  EXPECT_EQ(Run(), Shown{kReady});
+  EXPECT_EQ(UnwrittenFileNote(last.summary), GetParam().note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwrittenFileTest,
+    testing::Values(
+        // The seven columns the help text describes: every row a track point.
+        UnwrittenCase{"noMarkerColumn",
+                      "W\t53\t1\t50\t2\t100\tLake\r\nV\t53\t2\t50\t2\t0\tHill\r\n",
+                      "Файл путевых точек не создан: ни одна строка не помечена P."},
+        UnwrittenCase{"waypointNumbersUnreadable", "W\t53\t61\t50\t1\t\t\tP\r\nT\t53\t1\t50\t1\r\n",
+                      "Файл путевых точек не создан: ни в одной строке с меткой P числа не "
+                      "читаются."},
+        UnwrittenCase{"onlyWaypoints", "W\t53\t1\t50\t2\t\t\tP\r\n",
+                      "Файл трека не создан: нет строк с меткой T или без метки."},
+        UnwrittenCase{"trackNumbersUnreadable", "W\t53\t1\t50\t2\t\t\tP\r\nT\t53\t61\t50\t1\r\n",
+                      "Файл трека не создан: ни в одной строке трека числа не читаются."},
+        UnwrittenCase{"bothWritten", "W\t53\t1\t50\t2\t\t\tPT\r\n", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A run that would write no point line asks nothing and touches nothing, and
 // an output no line converts for is left alone.
 TEST_F(ConvertTableTest, TouchesOnlyOutputsThatReceivePoints) {
@@ -224,9 +269,6 @@ TEST_F(ConvertTableTest, WarnsForOutputsThatCannotBeCreated) {
   tracks = folder.Path("dir.plt");  // a folder: no question, then a warning
   EXPECT_EQ(Run(), Shown{"warning: " + CannotOpenText(tracks)});
   EXPECT_FALSE(std::filesystem::exists(waypoints)) << "a half-done run left a file behind";
-
-  tracks = "";
-  EXPECT_EQ(Run(), Shown{"warning: Файл  открыть не удалось!"});
 }
 
 TEST_F(ConvertTableTest, ReadsMinutesWithTheGivenSeparator) {

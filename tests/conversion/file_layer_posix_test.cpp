@@ -21,14 +21,34 @@ TEST(FileErrorTest, SystemErrorsMapOntoTheProgramsCodes) {
   TempFolder folder;
   const std::string existingFolder = folder.Path("x");
   const std::string missingFolder = folder.Path("nowhere/x");
+  // Numbers the program has no code for stay apart from its codes, even
+  // where they are equal (EPIPE and the sharing violation are both 32).
   const std::pair<int, int> cases[] = {
-      {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {ELOOP, 3},  {EINVAL, 3},    {EMFILE, 4},
-      {ENFILE, 4},   {EACCES, 5},       {EPERM, 5},  {EROFS, 5},     {EISDIR, 5},
-      {ENOSPC, 112}, {EDQUOT, 112},     {EIO, 1117}, {EXDEV, EXDEV},
+      {ENOTDIR, 3},
+      {ENAMETOOLONG, 206},
+      {ELOOP, 3},
+      {EINVAL, 3},
+      {EMFILE, 4},
+      {ENFILE, 4},
+      {EACCES, 5},
+      {EPERM, 5},
+      {EROFS, 19},
+      {EISDIR, 105},
+      {ENOSPC, 112},
+      {EDQUOT, 112},
+      {EIO, 1117},
+      {EXDEV, file_code::kSystemError},
+      {EPIPE, file_code::kSystemError},
+      {ECONNRESET, file_code::kSystemError},
   };
   for (const auto& [error, code] : cases) EXPECT_EQ(FileCodeFromErrno(error, existingFolder), code);
   EXPECT_EQ(FileCodeFromErrno(ENOENT, existingFolder), 2);
   EXPECT_EQ(FileCodeFromErrno(ENOENT, missingFolder), 3);
+  const FileError pipe = ErrnoError(EPIPE, existingFolder, "out.plt");
+  EXPECT_EQ(pipe.code(), file_code::kSystemError);
+  EXPECT_EQ(pipe.systemError(), EPIPE);
+  EXPECT_STREQ(pipe.what(), "I/O error 32");
+  EXPECT_EQ(FileError(file_code::kSharingViolation).systemError(), 0);
 }
 
 // Files the layer must refuse at once: none of them may block or be read.
@@ -40,9 +60,9 @@ TEST(FileLayerTest, RefusesWhatIsNotARegularFileWithoutBlocking) {
   ASSERT_EQ(symlink("nowhere/t.wpt", dangling.c_str()), 0);
   const std::string loop = folder.Path("loop.wpt");
   ASSERT_EQ(symlink("loop.wpt", loop.c_str()), 0);
-  EXPECT_EQ(FileErrorCodeOf([&] { InputFile f(fifo); }), 5);
-  EXPECT_EQ(FileErrorCodeOf([&] { InputFile f("/dev/zero"); }), 5);
-  EXPECT_EQ(FileErrorCodeOf([&] { OutputFile f(fifo); }), ENXIO) << "a FIFO nobody reads";
+  EXPECT_EQ(FileErrorCodeOf([&] { InputFile f(fifo); }), file_code::kNotAFile);
+  EXPECT_EQ(FileErrorCodeOf([&] { InputFile f("/dev/zero"); }), file_code::kNotAFile);
+  EXPECT_EQ(FileErrorCodeOf([&] { OutputFile f(fifo); }), file_code::kNoReader);
   EXPECT_EQ(FileErrorCodeOf([&] { OutputFile f(dangling); }), 3);
   EXPECT_EQ(FileErrorCodeOf([&] { OutputFile f(loop); }), 3);
   EXPECT_EQ(std::filesystem::read_symlink(dangling), "nowhere/t.wpt");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -15,9 +17,20 @@ using testing_support::TempFolder;
 
 #ifdef _WIN32
 constexpr const char* kNullDevice = "NUL";
+constexpr int kNotAFile = file_code::kAccessDenied;
 #else
 constexpr const char* kNullDevice = "/dev/null";
+constexpr int kNotAFile = file_code::kNotAFile;
 #endif
+
+// The names in `folder` that end like temporary files.
+std::vector<std::string> TempFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().ends_with(kTempSuffix))
+      names.push_back(entry.path().filename().string());
+  return names;
+}
 
 TEST(FileErrorTest, TextsFollowTheCode) {
   EXPECT_STREQ(FileError(2).what(), "File not found");
@@ -30,48 +43,46 @@ TEST(FileErrorTest, TextsFollowTheCode) {
 TEST(FileLayerTest, OpeningFailuresCarryTheirCodes) {
   TempFolder folder;
   EXPECT_EQ(FileErrorCodeOf([&] { InputFile f(folder.Path("missing.txt")); }), 2);
-  EXPECT_EQ(FileErrorCodeOf([&] { InputFile f(folder.Path("")); }), 5);
+  EXPECT_EQ(FileErrorCodeOf([&] { InputFile f(folder.Path("")); }), kNotAFile);
   EXPECT_EQ(FileErrorCodeOf([&] { OutputFile f(folder.Path("a/b.wpt")); }), 3);
-  EXPECT_EQ(FileErrorCodeOf([&] { OutputFile f(folder.Path("")); }), 5);
+  EXPECT_EQ(FileErrorCodeOf([&] { OutputFile f(folder.Path("")); }), kNotAFile);
 }
 
 TEST(FileLayerTest, ReplacesTheFileOnlyOnCommit) {
   TempFolder folder;
   const std::string path = folder.Write("out.wpt", "old");
-  const std::string temp = path + ".tavrinok-tmp";
   {
     OutputFile out(path);
     out.Write("new");
     out.Finish();
     EXPECT_EQ(ReadFile(path), "old");
-    EXPECT_EQ(ReadFile(temp), "new");
+    const auto temps = TempFiles(folder.Path(""));
+    ASSERT_EQ(temps.size(), 1u);
+    EXPECT_EQ(ReadFile(folder.Path(temps.front())), "new");
     out.Commit();
   }
   EXPECT_EQ(ReadFile(path), "new");
-  EXPECT_FALSE(std::filesystem::exists(temp));
+  EXPECT_TRUE(TempFiles(folder.Path("")).empty());
   {
     OutputFile out(path);
     out.Write("dropped");
   }
   EXPECT_EQ(ReadFile(path), "new");
-  EXPECT_FALSE(std::filesystem::exists(temp));
+  EXPECT_TRUE(TempFiles(folder.Path("")).empty());
 }
 
-TEST(FileLayerTest, TakesOverATemporaryFileLeftByACrashButNotOneInUse) {
+TEST(FileLayerTest, RefusesASecondWriterOfOneFile) {
   TempFolder folder;
-  const std::string path = folder.Path("out.plt");
-  folder.Write("out.plt.tavrinok-tmp", "left by a crash");
-  OutputFile first(path);
-  try {
-    OutputFile second(path);
-    ADD_FAILURE() << "two writers of one file";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.code(), file_code::kSharingViolation);
+  for (const bool existing : {false, true}) {
+    const std::string path = folder.Path(existing ? "old.plt" : "new.plt");
+    if (existing) folder.Write("old.plt", "old");
+    OutputFile first(path);
+    EXPECT_EQ(FileErrorCodeOf([&] { OutputFile second(path); }), file_code::kSharingViolation);
+    first.Write("new");
+    first.Finish();
+    first.Commit();
+    EXPECT_EQ(ReadFile(path), "new");
   }
-  first.Write("new");
-  first.Finish();
-  first.Commit();
-  EXPECT_EQ(ReadFile(path), "new");
 }
 
 TEST(FileLayerTest, WritesCharacterDevicesDirectly) {
@@ -79,7 +90,8 @@ TEST(FileLayerTest, WritesCharacterDevicesDirectly) {
   out.Write("anything");
   out.Finish();
   out.Commit();
-  EXPECT_EQ(FileErrorCodeOf([] { InputFile in(kNullDevice); }), 5) << "a device is no table";
+  EXPECT_EQ(FileErrorCodeOf([] { InputFile in(kNullDevice); }), kNotAFile)
+      << "a device is no table";
 }
 
 TEST(FileLayerTest, RewindReadsTheSameOpenFileAgain) {

@@ -91,8 +91,11 @@ TEST_F(XmlRunTest, EachOutputTakesTheFormatOfItsName) {
   EXPECT_TRUE(Read("w.wpt").starts_with("OziExplorer Waypoint File Version 1.1\r\n"));
   EXPECT_TRUE(Read("t.Kml").starts_with(kKmlStart + "  <Placemark><name>route</name>"));
   // One file as GPX and as KML at once is refused like any other pair.
-  const Shown shown = Run(kMixed, "both.gpx", "both.gpx/../both.kml");
-  EXPECT_EQ(shown.back(), "warning: " + CannotOpenText(folder.Path("both.gpx/../both.kml")));
+  folder.Write("both.gpx", "old");
+  std::filesystem::create_hard_link(folder.Path("both.gpx"), folder.Path("both.kml"));
+  const Shown shown = Run(kMixed, "both.gpx", "both.kml", {Answer::kYes, Answer::kYes});
+  EXPECT_EQ(shown.back(), "warning: " + CannotOpenText(folder.Path("both.kml")));
+  EXPECT_EQ(Read("both.gpx"), "old");
 }
 
 TEST_F(XmlRunTest, LeavesOutAndReportsPointsOffTheGlobe) {

@@ -125,7 +125,7 @@ TEST_P(SourceChangedTest, FailsAndKeepsEveryOutput) {
   }
   EXPECT_EQ(ReadFile(waypoints), "older waypoints\r\n");
   EXPECT_EQ(ReadFile(olderTracks), "older track\r\n");
-  EXPECT_FALSE(std::filesystem::exists(waypoints + ".tavrinok-tmp"));
+  EXPECT_TRUE(TempFilesIn(folder.path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SourceChangedTest, testing::ValuesIn(kChanges),

@@ -6,3 +6,8 @@ extern "C" int rename(const char*, const char*) {
   raise(SIGKILL);
   return -1;
 }
+
+extern "C" int renameat2(int, const char*, int, const char*, unsigned) {
+  raise(SIGKILL);
+  return -1;
+}

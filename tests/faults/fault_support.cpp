@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +18,6 @@ namespace tavrinok::faults {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr uid_t kNobody = 65534;
 
 std::string MakeTempFolder(mode_t mode) {
   std::string pattern = (fs::temp_directory_path() / "tavrinok-fault-XXXXXX").string();
@@ -49,8 +49,30 @@ void DropPrivileges() {
 
 const char* const kReady = "Данные для загрузки в OziExplorer готовы!\n";
 
-std::string CannotOpen(const std::string& path) {
-  return "Файл " + path + " открыть не удалось!\n";
+std::string CannotOpen(const std::string& path, const std::string& reason) {
+  return "Файл " + path + " открыть не удалось! (" + reason + ")\n";
+}
+
+uid_t SecondUser::id_ = 0;
+gid_t SecondUser::groupId_ = 0;
+
+SecondUser::SecondUser() {
+  if (!IsRoot()) return;
+  const std::string name = "tavrinok-" + std::to_string(getpid());
+  if (Child({"useradd", "--system", "--no-create-home", "--user-group", "--shell",
+             "/usr/sbin/nologin", name})
+          .Wait()
+          .exitStatus != 0)
+    return;
+  const passwd* user = getpwnam(name.c_str());
+  if (user == nullptr) return;
+  name_ = name;
+  id_ = user->pw_uid;
+  groupId_ = user->pw_gid;
+}
+
+SecondUser::~SecondUser() {
+  if (made()) Child({"userdel", name_}).Wait();
 }
 
 SharedFolder::SharedFolder() : root_(MakeTempFolder(0777)) {}
@@ -102,6 +124,15 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
       entries[name] = ReadFile(entry.path()) + mode;
   }
   return entries;
+}
+
+std::vector<std::string> TempFilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().ends_with(".tavrinok-tmp"))
+      names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string PointLines(int count, std::string_view marker) {

@@ -36,10 +36,35 @@ std::string ReadFile(const std::string& path);
 // mode. Equal snapshots mean nothing was created, removed or changed.
 std::map<std::string, std::string> Snapshot(const std::string& folder);
 
+// The names under `folder` (not below) that end like the program's
+// temporary files.
+std::vector<std::string> TempFilesIn(const std::string& folder);
+
 // Complete point lines: `count` copies of a waypoint-and-track line.
 std::string PointLines(int count, std::string_view marker = "PT");
 
 enum class As { kCaller, kUnprivileged };
+
+// The user As::kUnprivileged runs as.
+constexpr uid_t kNobody = 65534;
+
+// A second user besides the caller and nobody, made with useradd for as long
+// as one of these lives (only root can); files of someone else's.
+class SecondUser {
+ public:
+  SecondUser();
+  ~SecondUser();
+  SecondUser(const SecondUser&) = delete;
+  SecondUser& operator=(const SecondUser&) = delete;
+  bool made() const { return !name_.empty(); }
+  static uid_t Id() { return id_; }
+  static gid_t GroupId() { return groupId_; }
+
+ private:
+  std::string name_;
+  static uid_t id_;
+  static gid_t groupId_;
+};
 
 // Root can only see a permission fault as someone else: setpriv runs the
 // converter as nobody. False when that is impossible here, or when nobody
@@ -82,7 +107,8 @@ ConverterResult RunConverter(const std::vector<std::string>& arguments, As as = 
 int InChild(As as, const std::function<int()>& body);
 
 // The converter's texts as it prints them.
-std::string CannotOpen(const std::string& path);
+// The warning for `path`, with the reason in words.
+std::string CannotOpen(const std::string& path, const std::string& reason);
 extern const char* const kReady;
 
 }  // namespace tavrinok::faults

@@ -1,10 +1,16 @@
 // Outputs and sources the converter cannot use: each run ends with the
-// warning for the path concerned and leaves every file as it was.
+// warning for the path concerned, with the reason in words, and leaves
+// every file as it was: no output replaced, no temporary file left.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
+#include <memory>
 
 #include "fault_support.h"
 
@@ -21,8 +27,18 @@ struct Paths {
 struct AccessCase {
   const char* name;
   As as;
+  const char* reason;
   std::function<Paths(const SharedFolder&)> prepare;
 };
+
+constexpr const char* kBadName = "неверное имя или нет такой папки";
+constexpr const char* kNotAFile = "это не обычный файл";
+constexpr const char* kDenied = "нет прав доступа";
+constexpr const char* kSame = "это исходный файл или другой файл результата";
+constexpr const char* kLocked = "файл занят другой программой";
+constexpr const char* kOtherNames =
+    "у файла есть другие имена (жёсткие ссылки), замена разделила бы их";
+constexpr const char* kMetadata = "не удаётся сохранить владельца, права или атрибуты файла";
 
 const std::string kTable = PointLines(3, "PT");
 
@@ -30,83 +46,176 @@ std::string Source(const SharedFolder& folder) {
   return folder.Write("points.txt", kTable);
 }
 
+// Another program holding a file locked, as flock(1) does.
+std::unique_ptr<Child> lockHolder;
+
+void HoldLock(const std::string& path) {
+  lockHolder = std::make_unique<Child>(std::vector<std::string>{"flock", path, "sleep", "60"});
+  for (int i = 0; i < 500 && Child({"flock", "-n", path, "true"}).Wait().exitStatus == 0; ++i)
+    usleep(10'000);
+}
+
+void AppendOnly(const std::string& folder, bool on) {
+  Child({"chattr", on ? "+a" : "-a", folder}).Wait();
+}
+
+bool IsAppendOnly(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  int flags = 0;
+  const bool got = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (fd >= 0) close(fd);
+  return got && (flags & FS_APPEND_FL) != 0;
+}
+
 const AccessCase kCases[] = {
-    {"OutputFolderMissing", As::kCaller,
+    {"OutputFolderMissing", As::kCaller, kBadName,
      [](const SharedFolder& f) {
        const std::string wpt = f.Path("missing/points.wpt");
        return Paths{Source(f), wpt, f.Path("points.plt"), wpt};
      }},
-    {"OutputIsAFolder", As::kCaller,
+    {"OutputIsAFolder", As::kCaller, kNotAFile,
      [](const SharedFolder& f) {
        const std::string plt = f.MakeFolder("points.plt");
        return Paths{Source(f), f.Path("points.wpt"), plt, plt};
      }},
-    {"ReadOnlyFolder", As::kUnprivileged,
+    {"ReadOnlyFolder", As::kUnprivileged, kDenied,
      [](const SharedFolder& f) {
        const std::string folder = f.MakeFolder("locked", 0555);
        return Paths{Source(f), folder + "/points.wpt", folder + "/points.plt",
                     folder + "/points.wpt"};
      }},
-    {"OutputWithoutPermission", As::kUnprivileged,
+    {"OutputWithoutPermission", As::kUnprivileged, kDenied,
      [](const SharedFolder& f) {
        const std::string plt = f.Write("points.plt", "older track\r\n", 0);
        return Paths{Source(f), f.Path("points.wpt"), plt, plt};
      }},
-    {"SourceWithoutPermission", As::kUnprivileged,
+    {"SourceWithoutPermission", As::kUnprivileged, kDenied,
      [](const SharedFolder& f) {
        const std::string source = f.Write("points.txt", kTable, 0);
        return Paths{source, f.Path("points.wpt"), f.Path("points.plt"), source};
      }},
-    {"OutputIsASymbolicLinkToTheSource", As::kCaller,
+    {"OutputIsASymbolicLinkToTheSource", As::kCaller, kSame,
      [](const SharedFolder& f) {
        const std::string source = Source(f);
        const std::string link = f.Path("points.wpt");
        symlink("points.txt", link.c_str());
        return Paths{source, link, f.Path("points.plt"), link};
      }},
-    {"OutputIsAHardLinkToTheSource", As::kCaller,
+    {"OutputIsAHardLinkToTheSource", As::kCaller, kSame,
      [](const SharedFolder& f) {
        const std::string source = Source(f);
        const std::string hardLink = f.Path("points.plt");
        link(source.c_str(), hardLink.c_str());
        return Paths{source, f.Path("points.wpt"), hardLink, hardLink};
      }},
-    {"OutputIsTheSourceSpelledDifferently", As::kCaller,
+    {"OutputIsTheSourceSpelledDifferently", As::kCaller, kSame,
      [](const SharedFolder& f) {
        const std::string source = Source(f);
        f.MakeFolder("sub");
        const std::string other = f.Path("sub/../points.txt");
        return Paths{source, other, f.Path("points.plt"), other};
      }},
-    {"BothOutputsNameOneExistingFile", As::kCaller,
+    {"BothOutputsNameOneExistingFile", As::kCaller, kSame,
      [](const SharedFolder& f) {
        const std::string wpt = f.Write("points.wpt", "older waypoints\r\n");
        symlink("points.wpt", f.Path("alias.plt").c_str());
        return Paths{Source(f), wpt, f.Path("alias.plt"), f.Path("alias.plt")};
      }},
-    {"BothOutputsNameOneNewFile", As::kCaller,
+    {"BothOutputsNameOneNewFile", As::kCaller, kSame,
      [](const SharedFolder& f) {
        const std::string other = f.Path("./points.out");
        return Paths{Source(f), f.Path("points.out"), other, other};
      }},
+    // Another user's file in a sticky folder open to all: the track file
+    // could be written beside it but never put in its place, so neither
+    // output is replaced.
+    {"AnotherUsersFileInAStickyFolder", As::kUnprivileged, kDenied,
+     [](const SharedFolder& f) {
+       const std::string shared = f.MakeFolder("shared", 01777);
+       const std::string plt = f.Write("shared/points.plt", "older track\r\n", 0666);
+       chown(plt.c_str(), SecondUser::Id(), SecondUser::GroupId());
+       const std::string own = f.MakeFolder("own", 0755);
+       const std::string wpt = f.Write("own/points.wpt", "older waypoints\r\n", 0644);
+       chown(own.c_str(), kNobody, kNobody);
+       chown(wpt.c_str(), kNobody, kNobody);
+       return Paths{Source(f), wpt, plt, plt};
+     }},
+    // A folder whose entries cannot be renamed or removed (chattr +a).
+    {"AppendOnlyFolder", As::kCaller, kDenied,
+     [](const SharedFolder& f) {
+       const std::string locked = f.MakeFolder("locked");
+       const std::string plt = f.Write("locked/points.plt", "older track\r\n");
+       AppendOnly(locked, true);
+       return Paths{Source(f), f.Write("points.wpt", "older waypoints\r\n"), plt, plt};
+     }},
+    {"OutputWithASecondHardLink", As::kCaller, kOtherNames,
+     [](const SharedFolder& f) {
+       const std::string wpt = f.Write("points.wpt", "older waypoints\r\n");
+       link(wpt.c_str(), f.Path("backup.wpt").c_str());
+       return Paths{Source(f), wpt, f.Path("points.plt"), wpt};
+     }},
+    // Writable by all, in a group nobody is not in: the replacement would
+    // get nobody's group.
+    {"OutputInAGroupTheUserIsNotIn", As::kUnprivileged, kMetadata,
+     [](const SharedFolder& f) {
+       const std::string wpt = f.Write("points.wpt", "older waypoints\r\n", 0666);
+       chown(wpt.c_str(), kNobody, SecondUser::GroupId());
+       chmod(wpt.c_str(), 0666);
+       return Paths{Source(f), wpt, f.Path("points.plt"), wpt};
+     }},
+    {"OutputLockedByAnotherProgram", As::kCaller, kLocked,
+     [](const SharedFolder& f) {
+       const std::string plt = f.Write("points.plt", "older track\r\n");
+       HoldLock(plt);
+       return Paths{Source(f), f.Path("points.wpt"), plt, plt};
+     }},
+    {"OutputNameTooLong", As::kCaller, "слишком длинное имя",
+     [](const SharedFolder& f) {
+       const std::string plt = f.Path(std::string(252, 'p') + ".plt");
+       return Paths{Source(f), f.Path("points.wpt"), plt, plt};
+     }},
 };
 
-class FileAccessTest : public testing::TestWithParam<AccessCase> {};
+class FileAccessTest : public testing::TestWithParam<AccessCase> {
+ protected:
+  static void SetUpTestSuite() { secondUser = new SecondUser; }
+  static void TearDownTestSuite() { delete secondUser; }
+  void TearDown() override {
+    if (lockHolder) lockHolder->Signal(SIGKILL);
+    lockHolder.reset();
+  }
+
+  static SecondUser* secondUser;
+};
+SecondUser* FileAccessTest::secondUser = nullptr;
 
 TEST_P(FileAccessTest, WarnsAboutThePathAndChangesNothing) {
   if (GetParam().as == As::kUnprivileged && !CanRunUnprivileged())
     GTEST_SKIP() << "cannot run the converter as an unprivileged user (setpriv as root)";
+  const std::string name = GetParam().name;
+  if ((name.find("Sticky") != std::string::npos || name.find("Group") != std::string::npos) &&
+      !secondUser->made())
+    GTEST_SKIP() << "no second user (useradd as root)";
   const SharedFolder folder;
   const Paths paths = GetParam().prepare(folder);
+  if (name == "AppendOnlyFolder" && !IsAppendOnly(folder.Path("locked")))
+    GTEST_SKIP() << "no chattr +a here (root on a file system that has it)";
   const auto before = Snapshot(folder.path());
 
   const ConverterResult run =
       RunConverter({"--yes", paths.source, paths.waypoints, paths.tracks}, GetParam().as);
 
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err, CannotOpen(paths.warned));
+  EXPECT_EQ(run.err, CannotOpen(paths.warned, GetParam().reason));
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(Snapshot(folder.path()), before);
+  if (name == "AppendOnlyFolder") {
+    // Nothing is left that would stand in a later run's way.
+    AppendOnly(folder.Path("locked"), false);
+    const ConverterResult later =
+        RunConverter({"--yes", paths.source, paths.waypoints, paths.tracks});
+    EXPECT_EQ(later.exitStatus, 0) << later.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FileAccessTest, testing::ValuesIn(kCases),

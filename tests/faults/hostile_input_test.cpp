@@ -40,7 +40,7 @@ TEST_F(HostileInputTest, ADanglingLinkAsOutputIsWarnedAbout) {
   const auto before = Snapshot(folder.path());
   const ConverterResult run = Shell("$C p.txt d.wpt x.plt");
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err, CannotOpen("d.wpt"));
+  EXPECT_EQ(run.err, CannotOpen("d.wpt", "неверное имя или нет такой папки"));
   EXPECT_EQ(Snapshot(folder.path()), before);
 }
 
@@ -62,7 +62,8 @@ TEST_F(HostileInputTest, SourcesThatAreNotFilesAreRefused) {
         "$C --yes /dev/zero a.wpt a.plt", "$C --yes . a.wpt a.plt"}) {
     const ConverterResult run = Shell(script);
     EXPECT_EQ(run.exitStatus, 1) << script;
-    EXPECT_TRUE(run.err.starts_with("Файл ") && run.err.ends_with(" открыть не удалось!\n"))
+    EXPECT_TRUE(run.err.starts_with("Файл ") &&
+                run.err.ends_with(" открыть не удалось! (это не обычный файл)\n"))
         << script << ": " << run.err;
     EXPECT_EQ(Snapshot(folder.path()), before) << script;
   }
@@ -85,7 +86,7 @@ TEST_F(HostileInputTest, OutputsThatAreNotFiles) {
   // A FIFO nobody reads is refused instead of blocking.
   ConverterResult run = Shell("$C --yes p.txt /dev/null fifo.plt");
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err, CannotOpen("fifo.plt"));
+  EXPECT_EQ(run.err, CannotOpen("fifo.plt", "этот канал никто не читает"));
   // A pipe with a reader is written as it comes.
   run = Shell("$C --yes p.txt /dev/stdout /dev/null | cat > piped.wpt");
   EXPECT_EQ(run.exitStatus, 0) << run.err;

@@ -1,7 +1,8 @@
 // Runs over existing outputs that end before their time: killed by a signal
 // at random points, stopped by a file size limit, or crashing just before an
 // output is put in place. The older outputs must stay byte for byte, and
-// only a crash may leave a temporary file, under a name a user recognises.
+// only a crash may leave a temporary file, under a name a user recognises,
+// which no later run takes for its own.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -115,7 +116,8 @@ TEST_F(InterruptionTest, AFileSizeLimitLeavesTheOlderOutputs) {
   std::vector<std::string> command = {"sh", "-c", "ulimit -f 2048 && exec \"$@\"", "sh"};
   for (std::string& part : ConverterCommand(Arguments())) command.push_back(std::move(part));
   const ConverterResult result = Child(command).Wait();
-  EXPECT_EQ(result.signal, SIGXFSZ);
+  EXPECT_EQ(result.exitStatus, 3);
+  EXPECT_TRUE(result.err.ends_with(": I/O error 112 (нет места на устройстве)\n")) << result.err;
   ExpectWholeOrOlder(result);
   EXPECT_EQ(Entries(folder->Path("out")), kOnlyTheOutputs);
 }
@@ -129,15 +131,16 @@ TEST_F(InterruptionTest, ACrashBeforeReplacingLeavesARecognisableTemporaryFile) 
   const ConverterResult crashed = Child(command).Wait();
   EXPECT_EQ(crashed.signal, SIGKILL);
   ExpectWholeOrOlder(crashed);
-  const std::vector<std::string> left = {"points.plt", "points.plt.tavrinok-tmp", "points.wpt",
-                                         "points.wpt.tavrinok-tmp"};
-  EXPECT_EQ(Entries(folder->Path("out")), left);
+  const std::vector<std::string> left = TempFilesIn(folder->Path("out"));
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(left[0].starts_with("points.plt.")) << left[0];
+  EXPECT_TRUE(left[1].starts_with("points.wpt.")) << left[1];
 
-  // The next run takes the leftovers over and finishes.
+  // The next run finishes beside them and leaves them to the user.
   const ConverterResult next = RunConverter(Arguments());
   EXPECT_EQ(next.exitStatus, 0) << next.err;
   ExpectWholeOrOlder(next);
-  EXPECT_EQ(Entries(folder->Path("out")), kOnlyTheOutputs);
+  EXPECT_EQ(TempFilesIn(folder->Path("out")), left);
 }
 
 }  // namespace

@@ -38,14 +38,19 @@ class SecondCopyTest : public testing::TestWithParam<SecondCopyCase> {
     delete table;
   }
 
+  // Until a temporary file beside `path` holds bytes.
   static bool WaitUntilWriting(const std::string& path) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::error_code missing;
-    while (std::filesystem::file_size(path, missing) == 0 || missing) {
+    const std::string name = std::filesystem::path(path).filename().string() + ".";
+    for (;;) {
+      for (const std::string& temp : TempFilesIn(folder->path())) {
+        std::error_code missing;
+        if (temp.starts_with(name) && std::filesystem::file_size(folder->Path(temp), missing) > 0)
+          return true;
+      }
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return true;
   }
 
   static SharedFolder* folder;
@@ -71,7 +76,7 @@ TEST_P(SecondCopyTest, IsRefusedWhileTheFirstWrites) {
 
   Child first(ConverterCommand({"--yes", source, wpt, plt}));
   // The first copy writes its replacement of the waypoint file beside it.
-  ASSERT_TRUE(WaitUntilWriting(wpt + ".tavrinok-tmp")) << "the first copy never started writing";
+  ASSERT_TRUE(WaitUntilWriting(wpt)) << "the first copy never started writing";
   ASSERT_TRUE(first.Pause()) << "the first copy ended before it could be stopped";
   const ConverterResult second = RunConverter({"--yes", secondSource, secondWpt, secondPlt});
   first.Resume();
@@ -80,10 +85,10 @@ TEST_P(SecondCopyTest, IsRefusedWhileTheFirstWrites) {
   // Refused at the creation (the warning) or, failing that, as a sharing
   // violation; never a second writer.
   if (second.exitStatus == 3) {
-    EXPECT_EQ(second.err, taken + ": I/O error 32 (файл занят другой копией программы)\n");
+    EXPECT_EQ(second.err, taken + ": I/O error 32 (файл занят другой программой)\n");
   } else {
     EXPECT_EQ(second.exitStatus, 1);
-    EXPECT_EQ(second.err, CannotOpen(taken));
+    EXPECT_EQ(second.err, CannotOpen(taken, "файл занят другой программой"));
   }
   EXPECT_FALSE(std::filesystem::exists(folder->Path(name + "-second.wpt")));
   EXPECT_FALSE(std::filesystem::exists(folder->Path(name + "-second.plt")));

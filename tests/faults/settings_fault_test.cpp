@@ -65,11 +65,11 @@ const SettingsCase kCases[] = {
        mkfifo(f.Path("tavrinok.ini").c_str(), 0644);
        return f.Path("tavrinok.ini");
      },
-     false, file_code::kAccessDenied},
+     false, file_code::kNotAFile},
     {"LoadFromADevice", As::kCaller, [](const SharedFolder&) { return std::string("/dev/zero"); },
-     false, file_code::kAccessDenied},
+     false, file_code::kNotAFile},
     {"SaveOntoADevice", As::kCaller, [](const SharedFolder&) { return std::string("/dev/full"); },
-     true, file_code::kAccessDenied},
+     true, file_code::kNotAFile},
     {"SaveThroughADanglingLink", As::kCaller,
      [](const SharedFolder& f) {
        symlink("nowhere/tavrinok.ini", f.Path("tavrinok.ini").c_str());
@@ -141,15 +141,15 @@ std::string Filled(std::string text, const std::string& ini, const std::string& 
 
 const ReportCase kReportCases[] = {
     {"ConfigFolderReadOnly", [](const SharedFolder& f) { f.MakeFolder("config", 0555); }, true,
-     "File access denied.\nФайл настроек %1 не записан: папка %2 не создаётся (нет доступа или "
-     "это не обычный файл)."},
+     "File access denied.\nФайл настроек %1 не записан: папка %2 не создаётся (нет прав "
+     "доступа)."},
     {"SettingsFolderReadOnly",
      [](const SharedFolder& f) {
        f.MakeFolder("config");
        f.MakeFolder("config/tavrinok", 0555);
      },
      true,
-     "File access denied.\nФайл настроек %1 не записан: нет доступа или это не обычный файл."},
+     "File access denied.\nФайл настроек %1 не записан: нет прав доступа."},
     {"SettingsFileUnreadable",
      [](const SharedFolder& f) {
        f.MakeFolder("config");
@@ -157,7 +157,7 @@ const ReportCase kReportCases[] = {
        f.Write("config/tavrinok/tavrinok.ini", kOlder, 0200);
      },
      false,
-     "File access denied.\nФайл настроек %1 не прочитан: нет доступа или это не обычный файл."},
+     "File access denied.\nФайл настроек %1 не прочитан: нет прав доступа."},
 };
 
 class SettingsReportTest : public testing::TestWithParam<ReportCase> {};

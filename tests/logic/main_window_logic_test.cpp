@@ -121,6 +121,18 @@ TEST_F(MainWindowLogicTest, FileGivenToTheProgramIsTheSourceAndItsDialogStartsTh
   EXPECT_EQ(view_.dialogs[1].second, "/d/точки.plt");
 }
 
+TEST_F(MainWindowLogicTest, ClosingMessageNamesTheFileNotWritten) {
+  view_.boxes[PathBox::kSource] = folder_.Write("t.txt", "W\t53\t1\t50\t2\t100\tLake\r\n");
+  view_.boxes[PathBox::kWaypoints] = folder_.Path("t.wpt");
+  view_.boxes[PathBox::kTracks] = folder_.Path("t.plt");
+  testing_support::ScriptedBoxes boxes;
+  logic_.Button1Click(boxes);
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{
+                             "information: Данные для загрузки в OziExplorer готовы!\n"
+                             "Файл путевых точек не создан: ни одна строка не помечена P."});
+  EXPECT_FALSE(FileExists(folder_.Path("t.wpt")));
+}
+
 TEST_F(MainWindowLogicTest, EmptySourceBoxIsReportedAsEmptyAndNothingIsWritten) {
   view_.boxes[PathBox::kWaypoints] = folder_.Path("t.wpt");
   testing_support::ScriptedBoxes boxes;

@@ -371,8 +371,9 @@ void MainWindowTest::convertButtonNamesTheSkippedLines() {
   const auto& calls = fakes_->messages.calls;
   QCOMPARE(calls.size(), std::size_t{1});
   QCOMPARE(calls[0].kind, std::string("information"));
-  QCOMPARE(calls[0].text,
-           std::string(kReadyText) + "\n\nПропущены строки: 2 — числа в них не читаются.");
+  QCOMPARE(calls[0].text, std::string(kReadyText) +
+                              "\nФайл путевых точек не создан: ни одна строка не помечена P.\n\n"
+                              "Пропущены строки: 2 — числа в них не читаются.");
 }
 
 // Typing a .gpx name into both boxes is all it takes: one GPX file with the
@@ -458,7 +459,9 @@ void MainWindowTest::settingsKeepEachPathsBytesUntilItsBoxIsEdited() {
   window_->Edit3->setText(Path("tracks.plt"));
   QTest::mouseClick(window_->Button1, Qt::LeftButton);
   QCOMPARE(fakes_->messages.calls.size(), std::size_t{1});
-  QCOMPARE(fakes_->messages.calls[0].text, std::string(kReadyText));
+  QCOMPARE(
+      fakes_->messages.calls[0].text,
+      std::string(kReadyText) + "\nФайл путевых точек не создан: ни одна строка не помечена P.");
 
   window_->Edit3->clear();
   QTest::keyClicks(window_->Edit3, QStringLiteral("/typed.plt"));
@@ -492,7 +495,7 @@ void MainWindowTest::unreadableSettingsAreReportedAndTheWindowStillOpens() {
   QCOMPARE(fakes_->messages.calls.size(), std::size_t{1});
   QCOMPARE(fakes_->messages.calls[0].text, "I/O error 32.\nФайл настроек " +
                                                window_->logic.IniFileName +
-                                               " не прочитан: файл занят другой копией программы.");
+                                               " не прочитан: файл занят другой программой.");
   QVERIFY(!window_->isVisible());
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));

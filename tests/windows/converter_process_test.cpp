@@ -25,11 +25,16 @@ constexpr DWORD kTimeLimitMs = 30'000;
 const std::string kTable = "WPT1\t53\t12.123\t50\t25.123\t100\tLake\tPT\r\n";
 
 // The refusal as a redirected standard error carries it: in the ANSI code
-// page, Windows-1251 in these tests.
-std::string Refusal(const std::string& path) {
+// page, Windows-1251 in these tests, with the reason in brackets.
+std::string Refusal(const std::string& path, const std::string& reason) {
   return "\xD4\xE0\xE9\xEB " + path +
-         " \xEE\xF2\xEA\xF0\xFB\xF2\xFC \xED\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC!\n";
+         " \xEE\xF2\xEA\xF0\xFB\xF2\xFC \xED\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC! (" + reason + ")\n";
 }
+// "файл занят другой программой" and "файл не найден".
+const std::string kInUse =
+    "\xF4\xE0\xE9\xEB \xE7\xE0\xED\xFF\xF2 \xE4\xF0\xF3\xE3\xEE\xE9 "
+    "\xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xEE\xE9";
+const std::string kNotFound = "\xF4\xE0\xE9\xEB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED";
 
 struct Outcome {
   DWORD status = 0;
@@ -117,7 +122,7 @@ TEST_P(SharingTest, FollowsTheRuleBetweenProcesses) {
   const Outcome outcome = RunConverter(folder, {"--yes", source, waypoints, tracks});
   EXPECT_EQ(outcome.status, c.status) << outcome.err;
   if (c.status == 1) {
-    EXPECT_EQ(outcome.err, Refusal(held));
+    EXPECT_EQ(outcome.err, Refusal(held, kInUse));
     EXPECT_EQ(ReadFile(waypoints), "old waypoints");
     EXPECT_FALSE(std::filesystem::exists(tracks));
   }
@@ -163,7 +168,7 @@ TEST(FileNameTest, ANameOutsideTheAnsiCodePageConverts) {
   const Outcome refused =
       RunConverter(folder, {missing, folder.Path("a.wpt"), folder.Path("a.plt")});
   EXPECT_EQ(refused.status, 1u);
-  EXPECT_EQ(refused.err, Refusal(folder.Path("\xE6\xEE?.txt")));
+  EXPECT_EQ(refused.err, Refusal(folder.Path("\xE6\xEE?.txt"), kNotFound));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace tavrinok::ui {
 
 std::string SettingsErrorText(const FileError& error, SettingsStep step,
                               const std::string& iniFileName) {
-  const std::string reason = cli::FileErrorReason(error.code());
+  const std::string reason = cli::FileErrorReason(error);
   std::string text = ErrorReportText(error.what()) + "\nФайл настроек " + iniFileName;
   switch (step) {
     case SettingsStep::kRead:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/error_words.h"
+
 namespace tavrinok::ui {
 
 const char* const kWebPageAddress = "https://tavrinok.example.org/";
@@ -76,6 +78,15 @@ std::string SampleTableFor(const std::string& executablePath, char separator) {
 // Only the run's closing box follows Finished, so a note is there only then.
 std::string NotingBoxes::WithNote(const std::string& text) const {
   return note_.empty() ? text : text + "\n\n" + note_;
+}
+
+// As the converter reports errors: the reason in brackets after the text.
+std::string NotingBoxes::ReasonNote(const FileError& error) {
+  return " (" + cli::FileErrorReason(error) + ")";
+}
+
+void NotingBoxes::Information(const std::string& text) {
+  boxes_.Information(WithNote(unwritten_.empty() ? text : text + "\n" + unwritten_));
 }
 
 }  // namespace tavrinok::ui

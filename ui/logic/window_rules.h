@@ -63,20 +63,26 @@ struct Position {
 Position CentredPosition(int desktopWidth, int desktopHeight, int outerWidth, int outerHeight);
 
 // Passes the run's boxes on, and adds to the closing message (the information
-// or the no-points warning) the lines that were skipped, so that no point goes
+// or the no-points warning) the file that was not written and the lines that
+// were skipped, so that no point goes
 // missing unnoticed.
 class NotingBoxes : public MessageBoxes {
  public:
   explicit NotingBoxes(MessageBoxes& boxes) : boxes_(boxes) {}
   void Warning(const std::string& text) override { boxes_.Warning(WithNote(text)); }
   Answer Confirmation(const std::string& text) override { return boxes_.Confirmation(text); }
-  void Information(const std::string& text) override { boxes_.Information(WithNote(text)); }
-  void Finished(const RunSummary& summary) override { note_ = SkippedLinesNote(summary); }
+  void Information(const std::string& text) override;
+  void Finished(const RunSummary& summary) override {
+    unwritten_ = UnwrittenFileNote(summary);
+    note_ = SkippedLinesNote(summary);
+  }
+  std::string ReasonNote(const FileError& error) override;
 
  private:
   std::string WithNote(const std::string& text) const;
 
   MessageBoxes& boxes_;
+  std::string unwritten_;
   std::string note_;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/system.h"
+#include "conversion/temp_cleanup.h"
 #include "conversion/wide_path_win32.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/message_boxes.h"
@@ -85,5 +86,6 @@ int Run(HINSTANCE instance) {
 }  // namespace tavrinok::ui::win32
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  tavrinok::TakeEndingSignals();
   return tavrinok::ui::win32::Run(instance);
 }
