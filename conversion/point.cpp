@@ -28,7 +28,12 @@ std::optional<Coordinate> ReadCoordinate(std::string_view degreesCell, std::stri
 }
 
 Rejection MinutesRejection(std::string_view cell, char separator) {
-  if (!ParseDecimal(Trim(cell), separator)) return Rejection::kNotANumber;
+  const std::string_view text = Trim(cell);
+  if (!ParseDecimal(text, separator)) {
+    if (separator == ',' && ParseDecimal(text, '.')) return Rejection::kPointNotComma;
+    if (separator == '.' && ParseDecimal(text, ',')) return Rejection::kCommaNotPoint;
+    return Rejection::kNotANumber;
+  }
   return MinutesToFraction(cell, separator) ? Rejection::kNone : Rejection::kOutOfRange;
 }
 

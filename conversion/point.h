@@ -38,8 +38,19 @@ struct Point {
   std::optional<std::int32_t> metres;  // when the altitude cell is an integer
 };
 
+// kPointNotComma and kCommaNotPoint: minutes that would read with the other
+// decimal separator, written with a point where a comma is expected or the
+// other way round; usually a table from a computer with other settings.
 // kBeyondThePoles: an SK-42 latitude beyond +-90, which has no WGS 84 point.
-enum class Rejection { kNone, kNotANumber, kOutOfRange, kOffTheGlobe, kBeyondThePoles };
+enum class Rejection {
+  kNone,
+  kNotANumber,
+  kPointNotComma,
+  kCommaNotPoint,
+  kOutOfRange,
+  kOffTheGlobe,
+  kBeyondThePoles
+};
 
 // Why a complete row gives no point: the first coordinate cell that does
 // not read.

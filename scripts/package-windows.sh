@@ -8,7 +8,8 @@ scripts/build-windows.sh >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win/CMakeCache.txt)
 stage=build-win/package/Tavrinok
 rm -rf build-win/package && mkdir -p "$stage"
-cp build-win/ui/win32/tavrinok.exe build-win/cli/tavrinok-convert.exe examples/points.txt "$stage/"
+cp build-win/ui/win32/tavrinok.exe build-win/cli/tavrinok-convert.exe examples/points.txt \
+  examples/points-comma.txt "$stage/"
 cp ui/win32/tavrinok.ico build-win/package/
 # Notepad's forms: UTF-8 with a byte-order mark, CR LF.
 export WINEPREFIX=${WINEPREFIX:-$PWD/build-win/wineprefix} WINEDEBUG=-all

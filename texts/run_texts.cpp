@@ -17,6 +17,31 @@ std::string NoPointsText(const std::string& path) {
   return "В файле " + path + " не найдено ни одной точки!";
 }
 
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kSettingsName = "в настройках Windows";
+#else
+constexpr const char* kSettingsName = "в настройках локали";
+#endif
+
+bool Any(const RunSummary& summary, Rejection why) {
+  return std::any_of(summary.firstSkipped.begin(), summary.firstSkipped.end(),
+                     [why](const SkippedLine& line) { return line.why == why; });
+}
+
+// The usual cause of a table none of whose numbers read: it was saved where
+// the other decimal separator is in use.
+std::string SeparatorSentence(const RunSummary& summary) {
+  if (Any(summary, Rejection::kPointNotComma))
+    return std::string(" Числа записаны с точкой, а ") + kSettingsName + " разделитель — запятая.";
+  if (Any(summary, Rejection::kCommaNotPoint))
+    return std::string(" Числа записаны с запятой, а ") + kSettingsName + " разделитель — точка.";
+  return {};
+}
+
+}  // namespace
+
 std::string NoOutputNameText(RunEvents::Output output) {
   return output == RunEvents::Output::kWaypoints ? "Не указан файл путевых точек."
                                                  : "Не указан файл трека.";
@@ -76,12 +101,10 @@ std::string SkippedLinesNote(const RunSummary& summary) {
     note += (i > 0 ? ", " : "") + std::to_string(summary.firstSkipped[i].lineNumber);
   const auto more = summary.skippedLines - static_cast<std::int64_t>(listed);
   if (more > 0) note += " и ещё " + std::to_string(more);
-  const bool offTheGlobe = std::any_of(
-      summary.firstSkipped.begin(), summary.firstSkipped.end(), [](const SkippedLine& line) {
-        return line.why == Rejection::kOffTheGlobe || line.why == Rejection::kBeyondThePoles;
-      });
-  return note + (offTheGlobe ? " — числа в них не читаются или точки вне земного шара."
-                             : " — числа в них не читаются.");
+  note += Any(summary, Rejection::kOffTheGlobe) || Any(summary, Rejection::kBeyondThePoles)
+              ? " — числа в них не читаются или точки вне земного шара."
+              : " — числа в них не читаются.";
+  return note + SeparatorSentence(summary);
 }
 
 std::string ClosingNote(const RunSummary& summary) {

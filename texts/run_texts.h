@@ -24,7 +24,8 @@ std::string UnwrittenFileNote(const RunSummary& summary);
 extern const char* const kMovedFromSk42Text;
 // "Пропущены строки: 5, 17, 40 — числа в них не читаются." for a run that
 // skipped lines (adding points off the globe, left out of GPX and KML, when
-// there were such); empty for one that did not.
+// there were such, and a sentence on the decimal separator when minutes were
+// written with the other one); empty for one that did not.
 std::string SkippedLinesNote(const RunSummary& summary);
 // What the window adds to its closing message: the datum line and the
 // skipped lines' note, each on a line of its own; empty when neither.

@@ -125,10 +125,42 @@ TEST_F(ConverterTest, SaysWhichFileItDidNotWrite) {
   EXPECT_FALSE(std::filesystem::exists(Path("out.wpt")));
 }
 
-TEST_F(ConverterTest, ConvertsTheSampleTable) {
-  const Result r = Run({EXAMPLES_DIR "/points.txt", Path("p.wpt"), Path("p.plt")});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(Slurp(Path("p.wpt")).find("1,BASE, 53.202050,50.418717,"), std::string::npos);
+// Each locale has its sample; the other one is refused with the separator
+// named on every line.
+TEST_F(ConverterTest, ConvertsTheSampleOfEachLocaleAndNamesTheSeparatorOfTheOther) {
+  struct Case {
+    const char* sample;
+    const char* locale;
+    const char* firstReason;  // empty when the sample converts
+  };
+  const Case cases[] = {
+      {"points.txt", "C", ""},
+      {"points-comma.txt", "ru_RU.UTF-8", ""},
+      {"points.txt", "ru_RU.UTF-8",
+       "строка 2: минуты широты \"12.123\" — записано с точкой, а разделитель — запятая\n"},
+      {"points-comma.txt", "C",
+       "строка 2: минуты широты \"12,123\" — записано с запятой, а разделитель — точка\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sample) + " in " + c.locale);
+    const std::string source = std::string(EXAMPLES_DIR "/") + c.sample;
+    const Result r =
+        Run({"--yes", source, Path(c.locale + std::string(".wpt")), Path("p.plt")}, c.locale);
+    if (*c.firstReason == '\0') {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_NE(Slurp(Path(c.locale + std::string(".wpt"))).find("1,BASE, 53.202050,50.418717,"),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_TRUE(r.err.starts_with(c.firstReason)) << r.err;
+      EXPECT_TRUE(r.err.ends_with("пропущено строк: 7\nВ файле " + source +
+                                  " не найдено ни одной точки!\n"))
+          << r.err;
+    }
+  }
+  // Both samples hold the same points.
+  EXPECT_EQ(Slurp(Path("C.wpt")), Slurp(Path("ru_RU.UTF-8.wpt")));
 }
 
 TEST_F(ConverterTest, ExitStatusTellsHowTheRunEnded) {

@@ -176,10 +176,12 @@ TEST_F(ConvertTableTest, ReportsSkippedLinesButNotAHeading) {
   EXPECT_EQ(first[1].why, Rejection::kNotANumber);
   EXPECT_EQ(first[2].lineNumber, 5);
   EXPECT_EQ(first[2].cell, kLonMinutes);
+  EXPECT_EQ(first[2].why, Rejection::kCommaNotPoint);
   EXPECT_EQ(first[19].lineNumber, 23);
-  EXPECT_EQ(SkippedLinesNote(summary),
-            "Пропущены строки: 2, 4, 5, 7, 8, 9, 10, 11, 12, 13 и ещё 18 — числа в них не "
-            "читаются.");
+  // Line 5's comma adds the sentence on the separator (worded in its own test).
+  EXPECT_TRUE(SkippedLinesNote(summary).starts_with(
+      "Пропущены строки: 2, 4, 5, 7, 8, 9, 10, 11, 12, 13 и ещё 18 — числа в них не "
+      "читаются. Числа записаны с запятой"));
 
   // A first line with digits in its coordinates is a point, not a heading.
   SetSource("A1\t53\tN\t50\t1\r\nD\t53\t1\t50\t1\r\n");

@@ -170,5 +170,65 @@ TEST_F(MainWindowLogicTest, SpreadsheetConvertsOrSaysWhyItCannotBeRead) {
   EXPECT_EQ(ReadFile(wpt), "keep me");
 }
 
+// A first start offers the shipped sample that reads with the user's
+// separator, but only where the settings file lives beside it.
+TEST_F(MainWindowLogicTest, FirstStartOffersTheSampleOfTheUsersSeparator) {
+  struct Case {
+    char separator;
+    std::vector<std::string> files;  // beside the executable
+    IniFileRule rule;
+    std::string source;  // the box after the start
+  };
+  const auto elsewhere = [](const std::string&) { return std::string("/nonexistent/t.ini"); };
+  const std::vector<Case> cases = {
+      {',', {"points.txt", "points-comma.txt"}, IniBeside, "points-comma.txt"},
+      {'.', {"points.txt", "points-comma.txt"}, IniBeside, "points.txt"},
+      {',', {"points.txt"}, IniBeside, ""},
+      {',', {"points-comma.txt"}, elsewhere, ""},
+      {',', {"points-comma.txt", "tavrinok.ini"}, IniBeside, "/old.txt"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    for (const std::string& file : c.files) folder.Write(file, "IN = /old.txt\r\n");
+    FakeView view;
+    MainWindowLogic logic(view, folder.Path("tavrinok"), c.rule);
+    logic.decimalSeparator = c.separator;
+    logic.FormCreate();
+    const std::string expected =
+        c.source.empty() || c.source[0] == '/' ? c.source : folder.Path(c.source);
+    EXPECT_EQ(view.boxes[PathBox::kSource], expected) << c.separator << c.files.size();
+    EXPECT_EQ(logic.OpenDialog1, expected);
+    if (c.source == "points-comma.txt") {
+      EXPECT_EQ(view.boxes[PathBox::kTracks], folder.Path("points-comma.plt"));
+    }
+  }
+}
+
+#ifdef _WIN32
+#define SETTINGS "в настройках Windows"
+#else
+#define SETTINGS "в настройках локали"
+#endif
+
+// The no-points warning says why; with nothing skipped it keeps its text.
+TEST_F(MainWindowLogicTest, NoPointsWarningAddsTheReason) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"A\t53\tx\t50\t1\r\n", "\n\nПропущены строки: 1 — числа в них не читаются."},
+      {"A\t53\t1.5\t50\t1\r\nB\t53\t2.5\t50\t1\r\n",
+       "\n\nПропущены строки: 1, 2 — числа в них не читаются. Числа записаны с точкой, а " SETTINGS
+       " разделитель — запятая."},
+  };
+  logic_.decimalSeparator = ',';
+  for (const auto& [table, reason] : cases) {
+    const std::string source = folder_.Write("t.txt", table);
+    view_.boxes[PathBox::kSource] = source;
+    view_.boxes[PathBox::kTracks] = folder_.Path("t.plt");
+    testing_support::ScriptedBoxes boxes;
+    logic_.Button1Click(boxes);
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"warning: " + NoPointsText(source) + reason});
+  }
+}
+
 }  // namespace
 }  // namespace tavrinok::ui

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "conversion/file_layer.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 #include "texts/run_texts.h"
@@ -29,6 +30,7 @@ auto ReportingSettings(SettingsStep step, const std::string& iniFileName, Step&&
 
 void MainWindowLogic::FormCreate() {
   IniFileName = iniFileRule_(executablePath_);
+  const bool firstStart = !FileExists(IniFileName);
   settingsUnread_ = true;
   const LoadedSettings settings = ReportingSettings(SettingsStep::kRead, IniFileName,
                                                     [this] { return LoadSettings(IniFileName); });
@@ -37,6 +39,13 @@ void MainWindowLogic::FormCreate() {
   if (settings.waypoints) view_.ShowLoadedPath(PathBox::kWaypoints, *settings.waypoints);
   if (settings.tracks) view_.ShowLoadedPath(PathBox::kTracks, *settings.tracks);
   view_.MoveTo(settings.left.value_or(0), settings.top.value_or(0));
+  // A first start offers the shipped sample that reads with the user's
+  // separator, so that "Делать" converts it at once; only where the settings
+  // live beside it, as its folder then takes the outputs too (unlike
+  // C:\Program Files).
+  const std::string sample = SampleTableFor(executablePath_, decimalSeparator);
+  if (firstStart && sample == SampleTableFor(IniFileName, decimalSeparator) && FileExists(sample))
+    FillOutputNames(sample);
   OpenDialog1 = view_.PathIn(PathBox::kSource);
   SaveDialog1 = view_.PathIn(PathBox::kWaypoints);
   SaveDialog2 = view_.PathIn(PathBox::kTracks);

@@ -41,6 +41,7 @@ class MainWindowLogic {
   MainWindowLogic(MainWindowView& view, std::string executablePath, IniFileRule iniFileRule)
       : view_(view), executablePath_(std::move(executablePath)), iniFileRule_(iniFileRule) {}
 
+  // Reads the settings; decimalSeparator must be set by then.
   void FormCreate();
   void FormDestroy();
   // Converts with the boxes' paths; `boxes` are the toolkit's, and the

@@ -69,14 +69,24 @@ Position CentredPosition(int desktopWidth, int desktopHeight, int outerWidth, in
           std::max(0, (desktopHeight - outerHeight) / 2)};
 }
 
+std::string SampleTableFor(const std::string& executablePath, char separator) {
+  const std::size_t slash = executablePath.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "" : executablePath.substr(0, slash + 1);
+  return folder + (separator == ',' ? "points-comma.txt" : "points.txt");
+}
+
+// Only the run's closing box follows Finished, so a note is there only then.
+std::string NotingBoxes::WithNote(const std::string& text) const {
+  return note_.empty() ? text : text + "\n\n" + note_;
+}
+
 // As the converter reports errors: the reason in brackets after the text.
 std::string NotingBoxes::ReasonNote(const FileError& error) {
   return " (" + cli::FileErrorReason(error) + ")";
 }
 
 void NotingBoxes::Information(const std::string& text) {
-  const std::string unwritten = unwritten_.empty() ? "" : "\n" + unwritten_;
-  boxes_.Information(text + unwritten + (note_.empty() ? "" : "\n\n" + note_));
+  boxes_.Information(WithNote(unwritten_.empty() ? text : text + "\n" + unwritten_));
 }
 
 }  // namespace tavrinok::ui

@@ -51,6 +51,10 @@ void Guarded(MessageService& messages, Handler&& handler) {
 // its first dot; lower-casing the rest is the system's and left to the caller.
 std::string TitleStem(const std::string& fileName);
 
+// The sample table shipped beside the executable, written with `separator`
+// (points-comma.txt for a comma, else points.txt).
+std::string SampleTableFor(const std::string& executablePath, char separator);
+
 // Centring rule: half the free space each way, rounded down, never negative.
 struct Position {
   int left;
@@ -58,13 +62,14 @@ struct Position {
 };
 Position CentredPosition(int desktopWidth, int desktopHeight, int outerWidth, int outerHeight);
 
-// Passes the run's boxes on, and adds to the closing message the file that
-// was not written and the lines that were skipped, so that no point goes
+// Passes the run's boxes on, and adds to the closing message (the information
+// or the no-points warning) the file that was not written and the lines that
+// were skipped, so that no point goes
 // missing unnoticed.
 class NotingBoxes : public MessageBoxes {
  public:
   explicit NotingBoxes(MessageBoxes& boxes) : boxes_(boxes) {}
-  void Warning(const std::string& text) override { boxes_.Warning(text); }
+  void Warning(const std::string& text) override { boxes_.Warning(WithNote(text)); }
   Answer Confirmation(const std::string& text) override { return boxes_.Confirmation(text); }
   void Information(const std::string& text) override;
   void Finished(const RunSummary& summary) override {
@@ -74,6 +79,8 @@ class NotingBoxes : public MessageBoxes {
   std::string ReasonNote(const FileError& error) override;
 
  private:
+  std::string WithNote(const std::string& text) const;
+
   MessageBoxes& boxes_;
   std::string unwritten_;
   std::string note_;
