@@ -156,8 +156,9 @@ TEST_F(MainWindowLogicTest, SpreadsheetConvertsOrSaysWhyItCannotBeRead) {
   logic_.decimalSeparator = ',';
   testing_support::ScriptedBoxes boxes;
   logic_.Button1Click(boxes);
-  EXPECT_EQ(boxes.shown,
-            (std::vector<std::string>{"information: Данные для загрузки в OziExplorer готовы!"}));
+  EXPECT_EQ(boxes.shown, (std::vector<std::string>{
+                             "information: Данные для загрузки в OziExplorer готовы!\n"
+                             "Файл путевых точек не создан: ни одна строка не помечена P."}));
   EXPECT_NE(ReadFile(folder_.Path("t.plt")).find("53.208333,50.425000"), std::string::npos);
 
   const std::string other = folder_.Write("b.ods", testing_support::MakeZip({{"a.txt", "a"}}));
