@@ -2,7 +2,7 @@
 """The converter at a Windows console: in a pseudo-terminal running `wine cmd`
 at code pages 866, 1251 and 65001, the question and the ready message read as
 Russian on the screen, and the answers "да" and "y" replace the old file while
-"нет" keeps it, with exit status 0 or 2.
+"нет" keeps it and says so, with exit status 0 or 2.
 Usage: console_test.py TAVRINOK-CONVERT.EXE TABLE (Wine's settings from the caller)."""
 import os
 import pty
@@ -16,7 +16,7 @@ import time
 QUESTION = "Файл a.plt уже существует! Продолжить? [y/N] "
 READY = "Данные для загрузки в OziExplorer готовы!\n"
 CASES = [("да", 0, QUESTION + "да\n" + READY), ("y", 0, QUESTION + "y\n" + READY),
-         ("нет", 2, QUESTION + "нет\n")]
+         ("нет", 2, QUESTION + "нет\nФайл a.plt оставлен как был.\n")]
 
 
 def screen(raw):
