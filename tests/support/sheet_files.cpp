@@ -8,6 +8,8 @@ namespace tavrinok::testing_support {
 std::size_t MemoryFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
   if (offset >= bytes_.size()) return 0;
   const std::size_t n = std::min<std::size_t>(size, bytes_.size() - offset);
+  // An empty read may come with no buffer at all, which memcpy must not see.
+  if (n == 0) return 0;
   std::memcpy(buffer, bytes_.data() + offset, n);
   return n;
 }
