@@ -41,7 +41,7 @@ struct Counts {
   bool operator==(const Counts&) const = default;
 };
 
-// What the first pass learns: the design's counts of complete lines (the
+// What the first pass learns: the counts of complete lines (the
 // track header's number) and whether each output will receive a line.
 struct Survey {
   Counts complete;

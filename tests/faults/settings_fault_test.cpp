@@ -148,16 +148,14 @@ const ReportCase kReportCases[] = {
        f.MakeFolder("config");
        f.MakeFolder("config/tavrinok", 0555);
      },
-     true,
-     "File access denied.\nФайл настроек %1 не записан: нет прав доступа."},
+     true, "File access denied.\nФайл настроек %1 не записан: нет прав доступа."},
     {"SettingsFileUnreadable",
      [](const SharedFolder& f) {
        f.MakeFolder("config");
        f.MakeFolder("config/tavrinok");
        f.Write("config/tavrinok/tavrinok.ini", kOlder, 0200);
      },
-     false,
-     "File access denied.\nФайл настроек %1 не прочитан: нет прав доступа."},
+     false, "File access denied.\nФайл настроек %1 не прочитан: нет прав доступа."},
 };
 
 class SettingsReportTest : public testing::TestWithParam<ReportCase> {};

@@ -5,8 +5,8 @@
 
 #include "cli/system.h"
 #include "conversion/wide_path_win32.h"
-#include "settings/settings_location.h"
 #include "settings/settings_file.h"
+#include "settings/settings_location.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/window_parts.h"
 
