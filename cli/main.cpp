@@ -17,6 +17,7 @@
 #include "conversion/wide_path_win32.h"
 #include "texts/run_texts.h"
 #endif
+#include "tavrinok_version.h"
 
 namespace {
 

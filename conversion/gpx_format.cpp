@@ -1,6 +1,7 @@
 #include "conversion/gpx_format.h"
 
 #include "conversion/xml_text.h"
+#include "tavrinok_version.h"
 
 namespace tavrinok {
 namespace {
@@ -25,7 +26,8 @@ void AppendElevation(std::string& out, const Point& point) {
 void GpxWriter::Begin() {
   sink_.Write(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<gpx version=\"1.1\" creator=\"Tavrinok 1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\" "
+      "<gpx version=\"1.1\" creator=\"Tavrinok " TAVRINOK_VERSION
+      "\" xmlns=\"http://www.topografix.com/GPX/1/1\" "
       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
       "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
       "http://www.topografix.com/GPX/1/1/gpx.xsd\">\n");

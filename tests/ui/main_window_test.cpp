@@ -106,26 +106,12 @@ void MainWindowTest::layout_data() {
   QTest::addColumn<QString>("parent");
   QTest::addColumn<QPoint>("position");
   QTest::addColumn<QSize>("size");  // invalid for labels, which fit their text
-
-  const auto row = [](const char* name, const char* parent, QPoint position, QSize size) {
-    QTest::newRow(name) << QString::fromLatin1(parent) << position << size;
-  };
-  row("Panel1", "fMain", {16, 16}, {489, 209});
-  row("Label1", "Panel1", {48, 16}, {});
-  row("Button4", "Panel1", {16, 32}, {21, 21});
-  row("Edit1", "Panel1", {48, 32}, {425, 21});
-  row("Label2", "Panel1", {48, 64}, {});
-  row("Button5", "Panel1", {16, 80}, {21, 21});
-  row("Edit2", "Panel1", {48, 80}, {425, 21});
-  row("Button1", "Panel1", {96, 168}, {75, 25});
-  row("Button2", "Panel1", {200, 168}, {75, 25});
-  row("Button3", "Panel1", {304, 168}, {75, 25});
-  row("Label6", "Panel1", {48, 112}, {});
-  row("Edit3", "Panel1", {48, 128}, {425, 21});
-  row("Button6", "Panel1", {17, 128}, {21, 22});
-  row("Label3", "fMain", {16, 232}, {});
-  row("Label5", "fMain", {96, 232}, {});
-  row("Label4", "fMain", {296, 232}, {});
+  for (const ControlSpec& spec : MainWindowControls()) {
+    const bool label = spec.kind == ControlKind::kLabel || spec.kind == ControlKind::kLink;
+    QTest::newRow(spec.name) << QString::fromLatin1(spec.parent)
+                             << QPoint(spec.place.left, spec.place.top)
+                             << (label ? QSize() : QSize(spec.place.width, spec.place.height));
+  }
 }
 
 void MainWindowTest::layout() {
@@ -142,12 +128,9 @@ void MainWindowTest::layout() {
 
 void MainWindowTest::labelsKeepTheirMsSansSerifWidths_data() {
   QTest::addColumn<int>("msSansSerifWidth");
-  QTest::newRow("Label1") << 246;
-  QTest::newRow("Label2") << 104;
-  QTest::newRow("Label6") << 61;
-  QTest::newRow("Label3") << 73;
-  QTest::newRow("Label5") << 64;
   // Label4 shows this program's own web address; its width is its own.
+  for (const ControlSpec& spec : MainWindowControls())
+    if (spec.kind == ControlKind::kLabel) QTest::newRow(spec.name) << spec.place.width;
 }
 
 // The stand-in font must measure like MS Sans Serif, or the labels run into
@@ -164,48 +147,47 @@ void MainWindowTest::labelsKeepTheirMsSansSerifWidths() {
 }
 
 void MainWindowTest::appearance() {
-  QCOMPARE(window_->windowTitle(),
-           QStringLiteral("Формирование файла путевых точек для OziExplorer"));
-  QCOMPARE(window_->size(), QSize(523, 250));
+  QCOMPARE(window_->windowTitle(), QString::fromUtf8(kMainWindow.caption));
+  QCOMPARE(window_->size(), QSize(kMainWindow.width, kMainWindow.height));
   QCOMPARE(window_->minimumSize(), window_->maximumSize());
   QVERIFY(
       !(window_->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-  QCOMPARE(window_->font().family(), QStringLiteral("MS Sans Serif"));
-  QCOMPARE(window_->font().pixelSize(), 11);
+  QCOMPARE(window_->font().family(), QString::fromLatin1(kMainWindow.fontName));
+  QCOMPARE(window_->font().pixelSize(), -kMainWindow.fontHeight);
 
-  const QStringList captions{window_->Button1->text(), window_->Button2->text(),
-                             window_->Button3->text(), window_->Label1->text(),
-                             window_->Label2->text(),  window_->Label6->text(),
-                             window_->Label3->text(),  window_->Label5->text()};
-  QCOMPARE(captions,
-           (QStringList{"Делать", "Помощь", "Выход", "Исходный файл (с разделителями-табуляциями)",
-                        "Файл путевых точек", "Файл трека", "Tavrinok 1.1", "(24/12/2006)"}));
-  for (QPushButton* small : {window_->Button4, window_->Button5, window_->Button6})
-    QVERIFY(small->font().bold());
-  QCOMPARE(window_->Button4->text(), QStringLiteral("<<"));
-  QCOMPARE(window_->Button5->text(), QStringLiteral(">>"));
-  QVERIFY(window_->Label3->font().bold());
-  QVERIFY(!window_->Button1->font().bold());
-
-  QCOMPARE(window_->Label4->text(), QString::fromUtf8(kWebPageAddress));
+  for (const ControlSpec& spec : MainWindowControls()) {
+    const auto* control = window_->findChild<QWidget*>(QString::fromLatin1(spec.name));
+    QVERIFY2(control, spec.name);
+    QCOMPARE(control->font().bold(), spec.bold);
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+      QCOMPARE(label->text(), QString::fromUtf8(spec.caption));
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+      QCOMPARE(button->text(), QString::fromUtf8(spec.caption));
+      QCOMPARE(button->isDefault(), spec.defaultButton);
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) QVERIFY(edit->text().isEmpty());
+  }
+  // The build's version, from project() in CMakeLists.txt.
+  QCOMPARE(window_->Label3->text(), QStringLiteral("Tavrinok 1.1"));
   QVERIFY(window_->Label4->font().underline());
   QCOMPARE(window_->Label4->palette().color(QPalette::WindowText), QColor(Qt::blue));
   QCOMPARE(window_->Label4->cursor().shape(), Qt::PointingHandCursor);
-  for (QLineEdit* edit : {window_->Edit1, window_->Edit2, window_->Edit3})
-    QVERIFY(edit->text().isEmpty());
 }
 
 void MainWindowTest::tabOrderStartsAtButton4() {
   window_->show();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   QCOMPARE(QApplication::focusWidget(), window_->Button4);
+  // Round the tab stops and back to the first.
+  QStringList expected;
+  for (const ControlSpec* stop : TabStops("Panel1")) expected << QString::fromLatin1(stop->name);
+  expected << expected.takeFirst();
   QStringList visited;
-  for (int i = 0; i < 9; ++i) {
+  for (qsizetype i = 0; i < expected.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited << QApplication::focusWidget()->objectName();
   }
-  QCOMPARE(visited, (QStringList{"Edit1", "Button5", "Edit2", "Button1", "Button2", "Button3",
-                                 "Edit3", "Button6", "Button4"}));
+  QCOMPARE(visited, expected);
 }
 
 void MainWindowTest::enterPressesTheFocusedButtonOnly() {

@@ -6,9 +6,6 @@
 
 namespace tavrinok::ui {
 
-const char* const kWebPageAddress = "https://tavrinok.example.org/";
-const char* const kMainCaption = "Формирование файла путевых точек для OziExplorer";
-const char* const kHelpCaption = "Помощь Tavrinok";
 const char* const kHelpText =
     "ОПИСАНИЕ РАБОТЫ ПРОГРАММЫ TAVRINOK 1.0\n"
     "\n"

@@ -10,9 +10,6 @@
 
 namespace tavrinok::ui {
 
-extern const char* const kWebPageAddress;
-extern const char* const kMainCaption;
-extern const char* const kHelpCaption;
 // The usage text, lines separated by "\n".
 extern const char* const kHelpText;
 

@@ -7,8 +7,8 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
+#include "ui/logic/shutdown.h"
 #include "ui/qt/decimal_separator.h"
 #include "ui/qt/error_report.h"
 #include "ui/qt/qt_file_dialogs.h"
@@ -31,19 +31,20 @@ bool DisplayAvailable(std::string_view display, std::string_view waylandDisplay,
 
 void ShutDown(std::unique_ptr<TfHelp>& help, std::unique_ptr<TfMain>& main,
               MessageService& messages) {
-  help->hide();
-  main->hide();
-  help.reset();
-  fHelp = nullptr;
-  std::optional<std::string> failure;
-  try {
-    main->logic.FormDestroy();
-  } catch (const std::exception& error) {
-    failure = ErrorReportText(error.what());
-  }
-  main.reset();
-  fMain = nullptr;
-  if (failure) messages.ErrorReport(*failure);
+  MainWindowLogic& logic = main->logic;
+  ui::ShutDown({[&] {
+                  help->hide();
+                  main->hide();
+                },
+                [&] {
+                  help.reset();
+                  fHelp = nullptr;
+                },
+                [&] {
+                  main.reset();
+                  fMain = nullptr;
+                }},
+               logic, messages);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "ui/logic/window_layout.h"
 #include "ui/logic/window_rules.h"
 #include "ui/qt/window_font.h"
 
@@ -13,13 +14,13 @@ TfHelp* fHelp = nullptr;
 namespace {
 
 // Frame and title bar included.
-constexpr QSize kOuterSize(499, 425);
+const QSize kOuterSize(kHelpWindow.width, kHelpWindow.height);
 }  // namespace
 
 TfHelp::TfHelp(WindowFrames& frames, QWidget* parent)
     : QWidget(parent, Qt::Window), frames_(frames) {
-  setObjectName(QStringLiteral("fHelp"));
-  setWindowTitle(QString::fromUtf8(kHelpCaption));
+  setObjectName(QString::fromLatin1(kHelpWindow.name));
+  setWindowTitle(QString::fromUtf8(kHelpWindow.caption));
   setFont(WindowFont());
   // The program ends with the main window, whether this one is open or not.
   setAttribute(Qt::WA_QuitOnClose, false);

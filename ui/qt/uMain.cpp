@@ -14,8 +14,11 @@
 #include <QUrl>
 #include <functional>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "settings/settings_location.h"
+#include "ui/logic/window_layout.h"
 #include "ui/logic/window_rules.h"
 #include "ui/qt/error_report.h"
 #include "ui/qt/uHelp.h"
@@ -102,80 +105,102 @@ TfMain::TfMain(const Platform& platform, QString executablePath, QWidget* parent
       openDialog_{FileDialog::Kind::kOpen, QStringLiteral("txt"), QDir::homePath(), {}},
       waypointsDialog_{FileDialog::Kind::kSave, QStringLiteral("wpt"), {}, {}},
       tracksDialog_{FileDialog::Kind::kSave, QStringLiteral("plt"), {}, {}} {
-  setObjectName(QStringLiteral("fMain"));
-  setWindowTitle(QString::fromUtf8(kMainCaption));
+  setObjectName(QString::fromLatin1(kMainWindow.name));
+  setWindowTitle(QString::fromUtf8(kMainWindow.caption));
   setFont(WindowFont());
-  setFixedSize(523, 250);
+  setFixedSize(kMainWindow.width, kMainWindow.height);
   setAcceptDrops(true);
   CreateControls();
   Guarded(platform_.messages, [this] { logic.FormCreate(); });
 }
 
 void TfMain::CreateControls() {
-  auto label = [](QWidget* parent, const char* name, const QString& text, int left, int top) {
-    auto* result = new QLabel(text, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    result->move(left, top);
-    return result;
-  };
-  auto button = [this](const char* name, const QString& text, QRect place) {
-    auto* result = new QPushButton(text, Panel1);
-    result->setObjectName(QString::fromLatin1(name));
-    result->setGeometry(place);
-    // Enter presses the focused button, as Space does.
-    result->setAutoDefault(true);
-    return result;
-  };
-  auto edit = [this](const char* name, QRect place) {
-    auto* result = new QLineEdit(Panel1);
-    result->setObjectName(QString::fromLatin1(name));
-    result->setGeometry(place);
-    // Paths have no length limit of their own.
-    result->setMaxLength(std::numeric_limits<int>::max());
-    // Dropped files go to the window, which puts them where they belong.
-    result->setAcceptDrops(false);
-    return result;
-  };
-
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel1->setGeometry(16, 16, 489, 209);
-
-  Label1 = label(Panel1, "Label1", QStringLiteral("Исходный файл (с разделителями-табуляциями)"),
-                 48, 16);
-  Button4 = button("Button4", QStringLiteral("<<"), {16, 32, 21, 21});
-  Edit1 = edit("Edit1", {48, 32, 425, 21});
-  Label2 = label(Panel1, "Label2", QStringLiteral("Файл путевых точек"), 48, 64);
-  Button5 = button("Button5", QStringLiteral(">>"), {16, 80, 21, 21});
-  Edit2 = edit("Edit2", {48, 80, 425, 21});
-  Button1 = button("Button1", QStringLiteral("Делать"), {96, 168, 75, 25});
-  Button2 = button("Button2", QStringLiteral("Помощь"), {200, 168, 75, 25});
-  Button3 = button("Button3", QStringLiteral("Выход"), {304, 168, 75, 25});
-  Label6 = label(Panel1, "Label6", QStringLiteral("Файл трека"), 48, 112);
-  Edit3 = edit("Edit3", {48, 128, 425, 21});
-  Button6 = button("Button6", QStringLiteral(">>"), {17, 128, 21, 22});
-  Label3 = label(this, "Label3", QStringLiteral("Tavrinok 1.1"), 16, 232);
-  Label5 = label(this, "Label5", QStringLiteral("(24/12/2006)"), 96, 232);
-  Label4 = new ClickLabel(QString::fromUtf8(kWebPageAddress), this,
-                          [this] { Guarded(platform_.messages, [this] { Label4Click(); }); });
-  Label4->setObjectName(QStringLiteral("Label4"));
-  Label4->move(296, 232);
-
-  for (QPushButton* small : {Button4, Button5, Button6}) small->setFont(Bold(font()));
-  Label3->setFont(Bold(font()));
   QFont link = font();
   link.setUnderline(true);
-  Label4->setFont(link);
-  QPalette blue = Label4->palette();
-  blue.setColor(QPalette::WindowText, Qt::blue);
-  Label4->setPalette(blue);
-  Label4->setCursor(Qt::PointingHandCursor);
-  for (QLabel* each : {Label1, Label2, Label6, Label3, Label5, Label4}) each->adjustSize();
+  for (const ControlSpec& spec : MainWindowControls()) {
+    auto* parent = spec.parent == std::string_view(kMainWindow.name)
+                       ? static_cast<QWidget*>(this)
+                       : findChild<QWidget*>(QString::fromLatin1(spec.parent));
+    const QString caption = QString::fromUtf8(spec.caption);
+    const QRect place(spec.place.left, spec.place.top, spec.place.width, spec.place.height);
+    QWidget* control = nullptr;
+    switch (spec.kind) {
+      case ControlKind::kPanel: {
+        auto* panel = new QFrame(parent);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        panel->setGeometry(place);
+        control = panel;
+        break;
+      }
+      case ControlKind::kLabel:
+      case ControlKind::kLink: {
+        // Labels take the size of their text.
+        auto* label = spec.kind == ControlKind::kLabel
+                          ? new QLabel(caption, parent)
+                          : new ClickLabel(caption, parent, [this] {
+                              Guarded(platform_.messages, [this] { Label4Click(); });
+                            });
+        if (spec.kind == ControlKind::kLink) {
+          label->setFont(link);
+          QPalette blue = label->palette();
+          blue.setColor(QPalette::WindowText, Qt::blue);
+          label->setPalette(blue);
+          label->setCursor(Qt::PointingHandCursor);
+        }
+        label->move(place.topLeft());
+        control = label;
+        break;
+      }
+      case ControlKind::kButton: {
+        auto* button = new QPushButton(caption, parent);
+        button->setGeometry(place);
+        button->setDefault(spec.defaultButton);
+        // Enter presses the focused button, as Space does.
+        button->setAutoDefault(true);
+        control = button;
+        break;
+      }
+      case ControlKind::kEdit: {
+        auto* edit = new QLineEdit(parent);
+        edit->setGeometry(place);
+        // Paths have no length limit of their own.
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        // Dropped files go to the window, which puts them where they belong.
+        edit->setAcceptDrops(false);
+        control = edit;
+        break;
+      }
+    }
+    control->setObjectName(QString::fromLatin1(spec.name));
+    if (spec.bold) control->setFont(Bold(font()));
+    if (auto* label = qobject_cast<QLabel*>(control)) label->adjustSize();
+  }
 
-  QWidget* order[] = {Button4, Edit1, Button5, Edit2, Button1, Button2, Button3, Edit3, Button6};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-  Button4->setFocus();
+  const auto named = [this]<typename Control>(Control*& member, const char* name) {
+    member = findChild<Control*>(QString::fromLatin1(name));
+  };
+  named(Panel1, "Panel1");
+  named(Label1, "Label1");
+  named(Button4, "Button4");
+  named(Edit1, "Edit1");
+  named(Label2, "Label2");
+  named(Button5, "Button5");
+  named(Edit2, "Edit2");
+  named(Button1, "Button1");
+  named(Button2, "Button2");
+  named(Button3, "Button3");
+  named(Label6, "Label6");
+  named(Edit3, "Edit3");
+  named(Button6, "Button6");
+  named(Label3, "Label3");
+  named(Label5, "Label5");
+  named(Label4, "Label4");
+
+  const std::vector<const ControlSpec*> order = TabStops(Panel1->objectName().toStdString());
+  for (std::size_t i = 1; i < order.size(); ++i)
+    setTabOrder(findChild<QWidget*>(QString::fromLatin1(order[i - 1]->name)),
+                findChild<QWidget*>(QString::fromLatin1(order[i]->name)));
+  findChild<QWidget*>(QString::fromLatin1(order.front()->name))->setFocus();
 
   OnClick(Button1, [this] { Button1Click(); });
   OnClick(Button2, [this] { Button2Click(); });

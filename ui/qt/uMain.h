@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ui/logic/main_window_logic.h"
+#include "ui/logic/window_layout.h"
 #include "ui/logic/window_rules.h"
 #include "ui/qt/centring.h"
 #include "ui/qt/decimal_separator.h"

@@ -2,10 +2,12 @@
 
 #include <QFontInfo>
 
+#include "ui/logic/window_layout.h"
+
 namespace tavrinok::ui {
 namespace {
 
-const QString kFamily = QStringLiteral("MS Sans Serif");
+const QString kFamily = QString::fromLatin1(kMainWindow.fontName);
 
 }  // namespace
 
@@ -16,7 +18,8 @@ QFont WindowFont() {
   }();
   QFont font(kFamily);
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
+  // A negative height is the characters' own, which is Qt's pixel size.
+  font.setPixelSize(-kMainWindow.fontHeight);
   return font;
 }
 

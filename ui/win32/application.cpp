@@ -1,14 +1,13 @@
 // Start-up and shutdown of the Win32 window program.
 #include <windows.h>
 
-#include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "cli/system.h"
 #include "conversion/temp_cleanup.h"
 #include "conversion/wide_path_win32.h"
+#include "ui/logic/shutdown.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/message_boxes.h"
 #include "ui/win32/uHelp.h"
@@ -51,7 +50,7 @@ bool PressedFocusedButton(const MSG& message) {
 int Run(HINSTANCE instance) {
   const std::string executable = ExecutablePath();
   MessageBoxes messages(ApplicationTitle(executable));
-  HFONT font = WindowFont();
+  HFONT font = WindowFont(ScreenDpi());
   auto help = std::make_unique<TfHelp>(instance, font);
   auto main = std::make_unique<TfMain>(instance, executable, messages, *help);
   main->Show();
@@ -64,21 +63,14 @@ int Run(HINSTANCE instance) {
     DispatchMessageW(&message);
   }
 
-  // All windows go together, the help window first; the settings are saved
-  // while the boxes still hold their texts, and an error saving them is
-  // reported once the windows are gone.
-  ShowWindow(help->window, SW_HIDE);
-  ShowWindow(main->window, SW_HIDE);
-  help.reset();
-  std::optional<std::string> failure;
-  try {
-    main->logic.FormDestroy();
-  } catch (const std::exception& error) {
-    failure = ErrorReportText(error.what());
-  }
-  main.reset();
+  MainWindowLogic& logic = main->logic;
+  ShutDown({[&] {
+              ShowWindow(help->window, SW_HIDE);
+              ShowWindow(main->window, SW_HIDE);
+            },
+            [&] { help.reset(); }, [&] { main.reset(); }},
+           logic, messages);
   DeleteObject(font);
-  if (failure) messages.ErrorReport(*failure);
   return 0;
 }
 

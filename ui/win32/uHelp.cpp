@@ -3,6 +3,7 @@
 #include <string>
 
 #include "conversion/wide_path_win32.h"
+#include "ui/logic/window_layout.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/window_parts.h"
 
@@ -34,9 +35,11 @@ TfHelp::TfHelp(HINSTANCE instance, HFONT font) {
   type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   type.lpszClassName = kClassName;
   RegisterClassExW(&type);
-  // 499 by 425 outside, frame and title bar included.
-  window = CreateWindowExW(0, kClassName, Widen(kHelpCaption).c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
-                           499, 425, nullptr, nullptr, instance, this);
+  // The outer size, frame and title bar included, scaled like the rest.
+  const int dpi = ScreenDpi();
+  window = CreateWindowExW(0, kClassName, Widen(kHelpWindow.caption).c_str(), WS_OVERLAPPEDWINDOW,
+                           0, 0, Scaled(kHelpWindow.width, dpi), Scaled(kHelpWindow.height, dpi),
+                           nullptr, nullptr, instance, this);
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   RECT client;
   GetClientRect(window, &client);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "cli/system.h"
 #include "conversion/wide_path_win32.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
+#include "ui/logic/window_layout.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/window_parts.h"
 
@@ -24,14 +26,14 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-int TextWidth(const std::wstring& text, HFONT font) {
+SIZE TextExtent(const std::wstring& text, HFONT font) {
   HDC device = GetDC(nullptr);
   HGDIOBJ old = SelectObject(device, font);
   SIZE extent = {};
   GetTextExtentPoint32W(device, text.c_str(), static_cast<int>(text.size()), &extent);
   SelectObject(device, old);
   ReleaseDC(nullptr, device);
-  return extent.cx;
+  return extent;
 }
 
 void Register(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
@@ -50,22 +52,23 @@ void Register(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
 
 TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBoxes& messages,
                TfHelp& help)
-    : logic(*this, executablePath, LocateIniFile),
+    : dpi(ScreenDpi()),
+      logic(*this, executablePath, LocateIniFile),
       openDialog_{false, L"txt", FolderOf(executablePath), {}},
       waypointsDialog_{true, L"wpt", {}, {}},
       tracksDialog_{true, L"plt", {}, {}},
       messages_(messages),
       help_(help),
-      font_(WindowFont()),
-      bold_(WindowFont(true)),
-      link_(WindowFont(false, true)) {
+      font_(WindowFont(dpi)),
+      bold_(WindowFont(dpi, true)),
+      link_(WindowFont(dpi, false, true)) {
   logic.decimalSeparator = cli::LocaleDecimalSeparator();
   Register(instance, kClassName, Procedure);
   Register(instance, kPanelClassName, PanelProcedure);
-  // A client area of 523 by 250.
-  RECT outer = {0, 0, 523, 250};
+  // The client area's size, the frame added.
+  RECT outer = {0, 0, Scaled(kMainWindow.width, dpi), Scaled(kMainWindow.height, dpi)};
   AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-  window = CreateWindowExW(kExStyle, kClassName, Widen(kMainCaption).c_str(), kStyle, 0, 0,
+  window = CreateWindowExW(kExStyle, kClassName, Widen(kMainWindow.caption).c_str(), kStyle, 0, 0,
                            outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                            instance, this);
   CreateControls(instance);
@@ -80,70 +83,82 @@ TfMain::~TfMain() {
 }
 
 void TfMain::CreateControls(HINSTANCE instance) {
-  auto control = [&](HWND parent, const wchar_t* type, const std::wstring& text, DWORD style,
-                     DWORD exStyle, RECT place, HFONT font) {
-    HWND result =
-        CreateWindowExW(exStyle, type, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
-                        place.top, place.right, place.bottom, parent, nullptr, instance, nullptr);
-    SendMessageW(result, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return result;
-  };
-  // Labels take the width of their text, so that no substitute font cuts it.
-  auto label = [&](HWND parent, const char* text, RECT place, HFONT font) {
-    const std::wstring caption = Widen(text);
-    place.right = std::max<LONG>(place.right, TextWidth(caption, font));
-    return control(parent, L"STATIC", caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, place, font);
-  };
-  auto button = [&](const char* text, RECT place, HFONT font) {
-    return control(Panel1, L"BUTTON", Widen(text), WS_TABSTOP | BS_PUSHBUTTON, 0, place, font);
-  };
-  auto edit = [&](RECT place) {
-    HWND result =
-        control(Panel1, L"EDIT", {}, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, place, font_);
+  std::vector<const char*> parents{kMainWindow.name};
+  for (const ControlSpec& spec : MainWindowControls()) {
+    HFONT font = spec.kind == ControlKind::kLink ? link_ : spec.bold ? bold_ : font_;
+    const std::wstring caption = Widen(spec.caption);
+    Place place = Scaled(spec.place, dpi);
+    const wchar_t* type = L"STATIC";
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    switch (spec.kind) {
+      case ControlKind::kPanel:
+        type = kPanelClassName;
+        exStyle = WS_EX_CONTROLPARENT;
+        parents.push_back(spec.name);
+        break;
+      case ControlKind::kLabel:
+      case ControlKind::kLink: {
+        style = SS_LEFTNOWORDWRAP | SS_NOPREFIX | (spec.kind == ControlKind::kLink ? SS_NOTIFY : 0);
+        // A label takes the size of its text where that is larger, so that
+        // no substitute font cuts it.
+        const SIZE text = TextExtent(caption, font);
+        place.width = std::max<int>(place.width, text.cx);
+        place.height = std::max<int>(place.height, text.cy);
+        break;
+      }
+      case ControlKind::kButton:
+        type = L"BUTTON";
+        style = WS_TABSTOP | (spec.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        break;
+      case ControlKind::kEdit:
+        type = L"EDIT";
+        style = WS_TABSTOP | ES_AUTOHSCROLL;
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+    }
+    HWND parent = spec.parent == std::string_view(kMainWindow.name) ? window : Control(spec.parent);
+    HWND control =
+        CreateWindowExW(exStyle, type, caption.c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
+                        place.top, place.width, place.height, parent, nullptr, instance, nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // Paths have no length limit of their own.
-    SendMessageW(result, EM_SETLIMITTEXT, 0, 0);
-    return result;
-  };
+    if (spec.kind == ControlKind::kEdit) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+    controls_.emplace(spec.name, control);
+  }
+  // Tab goes through siblings in their stacking order: each stop in turn goes
+  // to the bottom.
+  for (const char* parent : parents)
+    for (const ControlSpec* stop : TabStops(parent)) {
+      SetWindowPos(Control(stop->name), HWND_BOTTOM, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      if (firstStop_ == nullptr) firstStop_ = Control(stop->name);
+    }
+  lastFocus_ = firstStop_;
+}
 
-  Panel1 = control(window, kPanelClassName, {}, 0, WS_EX_CONTROLPARENT, {16, 16, 489, 209}, font_);
-  SetWindowLongPtrW(Panel1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  Label1 = label(Panel1, "Исходный файл (с разделителями-табуляциями)", {48, 16, 246, 13}, font_);
-  Button4 = button("<<", {16, 32, 21, 21}, bold_);
-  Edit1 = edit({48, 32, 425, 21});
-  Label2 = label(Panel1, "Файл путевых точек", {48, 64, 104, 13}, font_);
-  Button5 = button(">>", {16, 80, 21, 21}, bold_);
-  Edit2 = edit({48, 80, 425, 21});
-  Button1 = button("Делать", {96, 168, 75, 25}, font_);
-  Button2 = button("Помощь", {200, 168, 75, 25}, font_);
-  Button3 = button("Выход", {304, 168, 75, 25}, font_);
-  Label6 = label(Panel1, "Файл трека", {48, 112, 61, 13}, font_);
-  Edit3 = edit({48, 128, 425, 21});
-  Button6 = button(">>", {17, 128, 21, 22}, bold_);
-  Label3 = label(window, "Tavrinok 1.1", {16, 232, 73, 13}, bold_);
-  Label5 = label(window, "(24/12/2006)", {96, 232, 64, 13}, font_);
-  Label4 = control(
-      window, L"STATIC", Widen(kWebPageAddress), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 0,
-      {296, 232, std::max<LONG>(201, TextWidth(Widen(kWebPageAddress), link_)), 13}, link_);
-  lastFocus_ = Button4;
+HWND TfMain::Control(std::string_view name) const {
+  const auto control = controls_.find(name);
+  return control == controls_.end() ? nullptr : control->second;
 }
 
 void TfMain::Show() {
   Centre(window);
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
-  SetFocus(Button4);
+  SetFocus(firstStop_);
 }
 
 HWND TfMain::EditOf(PathBox box) const {
   switch (box) {
     case PathBox::kSource:
-      return Edit1;
+      return Control("Edit1");
     case PathBox::kWaypoints:
-      return Edit2;
+      return Control("Edit2");
     case PathBox::kTracks:
       break;
   }
-  return Edit3;
+  return Control("Edit3");
 }
 
 std::string TfMain::PathIn(PathBox box) {
@@ -186,26 +201,27 @@ void TfMain::Button3Click() {
 }
 
 void TfMain::Label4Click() {
-  OpenWebPage(registry_, shell_, TextOf(Label4));
+  OpenWebPage(registry_, shell_, TextOf(Control("Label4")));
 }
 
 void TfMain::OnCommand(HWND control, WORD notification) {
-  if (control == Label4) {
+  if (control == Control("Label4")) {
     if (notification == STN_CLICKED) Guarded(messages_, [this] { Label4Click(); });
     return;
   }
   if (notification != BN_CLICKED) return;
-  const std::pair<HWND, void (TfMain::*)()> handlers[] = {{Button1, &TfMain::Button1Click},
-                                                          {Button2, &TfMain::Button2Click},
-                                                          {Button3, &TfMain::Button3Click}};
+  const std::pair<const char*, void (TfMain::*)()> handlers[] = {
+      {"Button1", &TfMain::Button1Click},
+      {"Button2", &TfMain::Button2Click},
+      {"Button3", &TfMain::Button3Click}};
   for (const auto& [button, handler] : handlers)
-    if (button == control) Guarded(messages_, [this, handler] { (this->*handler)(); });
-  const std::pair<HWND, void (MainWindowLogic::*)()> choosers[] = {
-      {Button4, &MainWindowLogic::Button4Click},
-      {Button5, &MainWindowLogic::Button5Click},
-      {Button6, &MainWindowLogic::Button6Click}};
+    if (Control(button) == control) Guarded(messages_, [this, handler] { (this->*handler)(); });
+  const std::pair<const char*, void (MainWindowLogic::*)()> choosers[] = {
+      {"Button4", &MainWindowLogic::Button4Click},
+      {"Button5", &MainWindowLogic::Button5Click},
+      {"Button6", &MainWindowLogic::Button6Click}};
   for (const auto& [button, handler] : choosers)
-    if (button == control) Guarded(messages_, [this, handler] { (logic.*handler)(); });
+    if (Control(button) == control) Guarded(messages_, [this, handler] { (logic.*handler)(); });
 }
 
 LRESULT CALLBACK TfMain::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -225,7 +241,7 @@ LRESULT TfMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam != 0) OnCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
       return 0;
     case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lParam) == Label4) {
+      if (reinterpret_cast<HWND>(lParam) == Control("Label4")) {
         const auto device = reinterpret_cast<HDC>(wParam);
         SetTextColor(device, RGB(0, 0, 255));
         SetBkColor(device, GetSysColor(COLOR_BTNFACE));
@@ -233,7 +249,7 @@ LRESULT TfMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_SETCURSOR:
-      if (reinterpret_cast<HWND>(wParam) == Label4) {
+      if (reinterpret_cast<HWND>(wParam) == Control("Label4")) {
         SetCursor(LoadCursor(nullptr, IDC_HAND));
         return TRUE;
       }

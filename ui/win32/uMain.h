@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui/logic/main_window_logic.h"
 #include "ui/win32/desktop_services.h"
@@ -25,7 +27,7 @@ class TfMain : private MainWindowView {
   TfMain(const TfMain&) = delete;
   TfMain& operator=(const TfMain&) = delete;
 
-  // Centred on its first show, with the focus on Button4.
+  // Centred on its first show, with the focus on the first tab stop.
   void Show();
 
   void Button1Click();
@@ -33,9 +35,12 @@ class TfMain : private MainWindowView {
   void Button3Click();
   void Label4Click();
 
+  // A control by its name in the window's table.
+  HWND Control(std::string_view name) const;
+
   HWND window = nullptr;
-  HWND Panel1, Label1, Button4, Edit1, Label2, Button5, Edit2, Button1, Button2, Button3, Label6,
-      Edit3, Button6, Label3, Label5, Label4;
+  // The screen's dots per inch, which the window's 96-dpi layout scales to.
+  const int dpi;
   MainWindowLogic logic;
 
  private:
@@ -61,6 +66,8 @@ class TfMain : private MainWindowView {
   Registry registry_;
   Shell shell_;
   HFONT font_, bold_, link_;
+  std::map<std::string, HWND, std::less<>> controls_;
+  HWND firstStop_ = nullptr;
   HWND lastFocus_ = nullptr;
 };
 

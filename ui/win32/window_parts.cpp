@@ -1,14 +1,23 @@
 #include "ui/win32/window_parts.h"
 
 #include "conversion/wide_path_win32.h"
+#include "ui/logic/window_layout.h"
 #include "ui/logic/window_rules.h"
 
 namespace tavrinok::ui::win32 {
 
-HFONT WindowFont(bool bold, bool underline) {
-  return CreateFontW(-11, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline, FALSE,
-                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+HFONT WindowFont(int dpi, bool bold, bool underline) {
+  return CreateFontW(Scaled(kMainWindow.fontHeight, dpi), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL,
+                     FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                     Widen(kMainWindow.fontName).c_str());
 }
 
 void Centre(HWND window) {

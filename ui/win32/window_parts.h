@@ -7,8 +7,13 @@
 
 namespace tavrinok::ui::win32 {
 
-// "MS Sans Serif" at -11 pixels, plain or with a style.
-HFONT WindowFont(bool bold = false, bool underline = false);
+// The screen's dots per inch (96 at 100%), as the system reports it to a
+// program that declares itself DPI aware.
+int ScreenDpi();
+
+// The windows' font ("MS Sans Serif" at -11 pixels at 96 dpi) scaled to
+// `dpi`, plain or with a style.
+HFONT WindowFont(int dpi, bool bold = false, bool underline = false);
 
 // Moves a window not yet shown to the middle of the desktop (the rectangle
 // that bounds every monitor), its frame included.
