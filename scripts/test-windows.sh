@@ -121,7 +121,7 @@ wineserver -k 2>/dev/null || true
 timeout 300 tests/windows/window_program_test.sh build-win/ui/win32/tavrinok.exe tests/ui/fixtures ||
   failed=1
 
-echo "== the main window's labels with Wine's fonts, on a virtual X server"
+echo "== the main window at 96, 120, 144 and 192 dpi with Wine's fonts, on a virtual X server"
 wineserver -k 2>/dev/null || true
 LANG=ru_RU.UTF-8 timeout 120 xvfb-run -a wine build-win/tests/windows/win32_layout_tests.exe \
   --gtest_brief=1 </dev/null || failed=1

@@ -12,7 +12,7 @@
 namespace tavrinok::ui {
 namespace {
 
-TEST(WindowLayoutTest, ScalesAsMulDivRoundsHalvesAwayFromZero) {
+TEST(WindowTableTest, ScalesAsMulDivRoundsHalvesAwayFromZero) {
   const struct {
     int pixels, dpi, scaled;
   } cases[] = {{-11, 96, -11}, {-11, 120, -14}, {-11, 144, -17}, {-11, 192, -22}, {13, 144, 20},
@@ -21,13 +21,13 @@ TEST(WindowLayoutTest, ScalesAsMulDivRoundsHalvesAwayFromZero) {
     EXPECT_EQ(Scaled(each.pixels, each.dpi), each.scaled) << each.pixels << " at " << each.dpi;
 }
 
-TEST(WindowLayoutTest, EdgesScaleSoThatWidthsFollowTheRoundedEdges) {
+TEST(WindowTableTest, EdgesScaleSoThatWidthsFollowTheRoundedEdges) {
   // Button1 at 120 dpi: left 96 and right 171 become 120 and 214.
   EXPECT_EQ(Scaled(Place{96, 168, 75, 25}, 120), (Place{120, 210, 94, 31}));
   EXPECT_EQ(Scaled(Place{17, 128, 21, 22}, 96), (Place{17, 128, 21, 22}));
 }
 
-TEST(WindowLayoutTest, PanelsComeFirstAndTabStopsCountUp) {
+TEST(WindowTableTest, PanelsComeFirstAndTabStopsCountUp) {
   std::set<std::string> created{kMainWindow.name};
   std::map<std::string, int> stops;
   for (const ControlSpec& control : MainWindowControls()) {
@@ -45,9 +45,9 @@ TEST(WindowLayoutTest, PanelsComeFirstAndTabStopsCountUp) {
   EXPECT_EQ(TabStops("Panel1").size(), 9u);
 }
 
-class ScaledWindowTest : public testing::TestWithParam<int> {};
+class ScaledWindowTableTest : public testing::TestWithParam<int> {};
 
-TEST_P(ScaledWindowTest, ControlsStayInsideTheirParentAndApart) {
+TEST_P(ScaledWindowTableTest, ControlsStayInsideTheirParentAndApart) {
   const int dpi = GetParam();
   std::map<std::string, Place> places{
       {kMainWindow.name, {0, 0, Scaled(kMainWindow.width, dpi), Scaled(kMainWindow.height, dpi)}}};
@@ -70,7 +70,7 @@ TEST_P(ScaledWindowTest, ControlsStayInsideTheirParentAndApart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ScaledWindowTest, testing::Values(96, 120, 144, 192));
+INSTANTIATE_TEST_SUITE_P(Dpi, ScaledWindowTableTest, testing::Values(96, 120, 144, 192));
 
 }  // namespace
 }  // namespace tavrinok::ui

@@ -46,7 +46,7 @@ for mode in AllUsers CurrentUser; do
 import sys
 data = open(sys.argv[1], "rb").read()
 texts = ["ProductVersion", "1.1", "Tavrinok", "041904B0", "040904B0", "OziExplorer"]
-manifest = [b"asInvoker", b"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", b"dpiAware"]
+manifest = [b"asInvoker", b"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", b">true</dpiAware>"]
 sys.exit(0 if all(t.encode("utf-16-le") in data for t in texts) and all(m in data for m in manifest)
          and b".debug_info" not in data else 1)
 PY
