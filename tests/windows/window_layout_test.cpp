@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "conversion/wide_path_win32.h"
 #include "test_support.h"
@@ -161,6 +162,9 @@ TEST_P(WindowLayoutTest, ControlsScaleWithTheScreenAndNoTextIsCut) {
         EXPECT_LE(text.cy, place.height) << spec.name << " is cut";
         break;
       case ControlKind::kButton:
+        EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK,
+                  spec.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)
+            << spec.name;
         // The caption inside the button's raised edges.
         EXPECT_LE(text.cx + 4, place.width) << spec.name << " is cut";
         EXPECT_LE(text.cy + 4, place.height) << spec.name << " is cut";
@@ -187,6 +191,18 @@ TEST_P(WindowLayoutTest, ControlsScaleWithTheScreenAndNoTextIsCut) {
     EXPECT_EQ(style.lfHeight, MulDiv(kMainWindow.fontHeight, dpi, 96)) << spec.name;
     EXPECT_EQ(style.lfWeight >= FW_BOLD, spec.bold) << spec.name;
   }
+
+  // Tab from the first stop goes round the table's tab order.
+  std::vector<std::string> expected, visited;
+  for (const ControlSpec* stop : TabStops("Panel1")) expected.push_back(stop->name);
+  HWND focus = main.Control(expected.front());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    focus = GetNextDlgTabItem(main.window, focus, FALSE);
+    for (const ControlSpec& spec : MainWindowControls())
+      if (main.Control(spec.name) == focus) visited.push_back(spec.name);
+  }
+  std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+  EXPECT_EQ(visited, expected);
   DeleteObject(font);
 }
 
