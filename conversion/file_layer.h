@@ -211,6 +211,7 @@ class OutputFile {
   FileHandle fd_ = kNoFile;
   FileHandle targetFd_ = kNoFile;  // holds the lock on an existing target
   FileHandle holdFd_ = kNoFile;    // keeps the temporary file locked once closed
+  FileIdentity tempIdentity_;      // on Windows: the temporary file's, which renames keep
   bool replacing_ = false;         // a file stood at the target when opened
   std::string buffer_;
 };

@@ -11,7 +11,6 @@
 
 #include "conversion/temp_cleanup.h"
 #include "conversion/temp_cleanup_handlers.h"
-#include "conversion/wide_path_win32.h"
 
 namespace tavrinok {
 namespace {
@@ -53,18 +52,6 @@ void temp_cleanup::InstallEndingHandlersOnce() {
 
 void TakeEndingSignals() {
   temp_cleanup::InstallEndingHandlersOnce();
-}
-
-bool RenameIntoPlace(const std::string& temp, const std::string& target) {
-  const std::wstring from = Widen(temp);
-  const std::wstring to = Widen(target);
-  EnterCriticalSection(&Renaming());
-  const bool moved = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-  const DWORD error = GetLastError();
-  if (moved) UnregisterTempFile(temp);
-  LeaveCriticalSection(&Renaming());
-  SetLastError(error);
-  return moved;
 }
 
 EndingDeferred::EndingDeferred() {
