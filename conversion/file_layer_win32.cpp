@@ -284,8 +284,8 @@ void OutputFile::Open(Streams streams) {
   // Deletion is what a replacement needs: a program holding the file open
   // without delete sharing (a map viewer can) is found here, before anything
   // is written, rather than once the other output has been replaced.
-  const HANDLE probe = CreateFileW(SystemPath(path_).c_str(), DELETE, kShareAll, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE probe =
+      CreateFileW(SystemPath(path_).c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
   const int probeError = LastError();
   if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
   // Opening an existing file for writing is the permission check and,
