@@ -16,6 +16,7 @@
 
 #include "conversion/file_layer.h"
 #include "conversion/file_layer_posix.h"
+#include "conversion/place_outputs.h"
 #include "conversion/temp_cleanup.h"
 #include "conversion/temp_names.h"
 
@@ -164,32 +165,14 @@ struct OutputCommit {
     }
   }
 
-  static void Consent(OutputFile& output) { output.replacing_ = true; }
-
   std::vector<Step> done;
 };
 
-bool CommitOutputs(const std::vector<OutputFile*>& outputs,
-                   const std::function<bool(const std::string&)>& mayReplace) {
-  for (;;) {
-    OutputFile* appeared = nullptr;
-    {
-      const EndingDeferred allOrNone;
-      OutputCommit commit;
-      appeared = commit.PlaceAll(outputs);
-      if (appeared == nullptr) {
-        commit.Finish(outputs);
-        return true;
-      }
-    }
-    // Asked with no signal held back; the file that appeared stays until
-    // every output is in place, and stays for good on no.
-    if (!mayReplace(appeared->path())) {
-      for (OutputFile* output : outputs) output->Abandon();
-      return false;
-    }
-    OutputCommit::Consent(*appeared);
-  }
+OutputFile* PlaceOutputs(const std::vector<OutputFile*>& outputs) {
+  OutputCommit commit;
+  OutputFile* appeared = commit.PlaceAll(outputs);
+  if (appeared == nullptr) commit.Finish(outputs);
+  return appeared;
 }
 
 }  // namespace tavrinok

@@ -1,4 +1,5 @@
-// Putting a run's outputs in place all together on Windows. An existing file
+// Putting a run's outputs in place all together on Windows, and paths
+// compared by their files' identities. An existing file
 // is replaced with ReplaceFileW, which keeps its attributes, security and
 // streams and, given a backup name, keeps the old file itself there until
 // every output is in place, so that it can be put back. A file not there
@@ -8,6 +9,7 @@
 
 #include "conversion/file_layer.h"
 #include "conversion/file_layer_win32.h"
+#include "conversion/place_outputs.h"
 #include "conversion/temp_cleanup.h"
 #include "conversion/wide_path_win32.h"
 
@@ -91,33 +93,14 @@ struct OutputCommit {
     done.clear();
   }
 
-  static void Consent(OutputFile& output) { output.replacing_ = true; }
-
   std::vector<Step> done;
 };
 
-bool CommitOutputs(const std::vector<OutputFile*>& outputs,
-                   const std::function<bool(const std::string&)>& mayReplace) {
-  for (;;) {
-    OutputFile* appeared = nullptr;
-    {
-      // Console events wait meanwhile.
-      const EndingDeferred allOrNone;
-      OutputCommit commit;
-      appeared = commit.PlaceAll(outputs);
-      if (appeared == nullptr) {
-        commit.Finish(outputs);
-        return true;
-      }
-    }
-    // The file that appeared stays until every output is in place, and
-    // stays for good on no.
-    if (!mayReplace(appeared->path())) {
-      for (OutputFile* output : outputs) output->Abandon();
-      return false;
-    }
-    OutputCommit::Consent(*appeared);
-  }
+OutputFile* PlaceOutputs(const std::vector<OutputFile*>& outputs) {
+  OutputCommit commit;
+  OutputFile* appeared = commit.PlaceAll(outputs);
+  if (appeared == nullptr) commit.Finish(outputs);
+  return appeared;
 }
 
 bool NameOneFile(const std::string& a, const std::string& b) {

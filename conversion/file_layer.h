@@ -196,6 +196,8 @@ class OutputFile {
 
  private:
   friend struct OutputCommit;
+  friend bool CommitOutputs(const std::vector<OutputFile*>& outputs,
+                            const std::function<bool(const std::string&)>& mayReplace);
   void Open(Streams streams);
   void OpenReplacement();
   void Flush();
