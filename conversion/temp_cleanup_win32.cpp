@@ -4,7 +4,7 @@
 // under way, removes the temporary files and ends the process at once, with
 // the status the system's own handler gives, so that the run cannot go on
 // with files that are gone. TerminateProcess and crashes leave the files, as
-// SIGKILL does elsewhere; the next run takes them over.
+// SIGKILL does elsewhere; no later run touches them.
 #include <windows.h>
 
 #include <iterator>

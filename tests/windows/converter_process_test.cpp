@@ -36,6 +36,10 @@ const std::string kInUse =
     "\xF4\xE0\xE9\xEB \xE7\xE0\xED\xFF\xF2 \xE4\xF0\xF3\xE3\xEE\xE9 "
     "\xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xEE\xE9";
 const std::string kNotFound = "\xF4\xE0\xE9\xEB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED";
+// "это исходный файл или другой файл результата".
+const std::string kSameFile =
+    "\xFD\xF2\xEE \xE8\xF1\xF5\xEE\xE4\xED\xFB\xE9 \xF4\xE0\xE9\xEB \xE8\xEB\xE8 "
+    "\xE4\xF0\xF3\xE3\xEE\xE9 \xF4\xE0\xE9\xEB \xF0\xE5\xE7\xF3\xEB\xFC\xF2\xE0\xF2\xE0";
 
 struct Outcome {
   DWORD status = 0;
@@ -153,6 +157,29 @@ INSTANTIATE_TEST_SUITE_P(
                     SharingCase{"AnOutputBeingWritten", Held::kWaypoints, By::kWriter, 1},
                     SharingCase{"ATrackFileInAViewer", Held::kTracks, By::kViewer, 1}),
     [](const testing::TestParamInfo<SharingCase>& info) { return info.param.name; });
+
+// Names that differ only in case are one file: an output spelled like the
+// source in capitals, or two outputs spelled alike, is refused before
+// anything is written.
+TEST(FoldedNameTest, NamesThatDifferOnlyInCaseAreRefused) {
+  struct Case {
+    const char* waypoints;
+    const char* tracks;
+    const char* warned;
+  };
+  for (const Case& c :
+       {Case{"POINTS.TXT", "p.plt", "POINTS.TXT"}, Case{"x.wpt", "X.WPT", "X.WPT"}}) {
+    TempFolder folder;
+    const std::string source = folder.Write("points.txt", kTable);
+    const Outcome outcome =
+        RunConverter(folder, {"--yes", source, folder.Path(c.waypoints), folder.Path(c.tracks)});
+    EXPECT_EQ(outcome.status, 1u) << c.warned;
+    EXPECT_EQ(outcome.err, Refusal(folder.Path(c.warned), kSameFile));
+    EXPECT_EQ(ReadFile(source), kTable);
+    EXPECT_FALSE(FileExists(folder.Path("x.wpt")));
+    EXPECT_FALSE(FileExists(folder.Path("p.plt")));
+  }
+}
 
 TEST(StandardInputTest, ATablePipedInConvertsLikeAFile) {
   TempFolder folder;
