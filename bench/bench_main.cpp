@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -108,8 +109,10 @@ struct Result {
 
   double MegabytesPerSecond() const { return table.bytes / 1e6 / convert.seconds; }
   double PeakMiB() const { return convert.peakKiB / 1024.0; }
-  double TimesTheFloor() const { return convert.seconds / floor.seconds; }
-  double TimesFaster() const { return gpsbabel->seconds / convert.seconds; }
+  // The conversion itself, without the syncs that neither the floor nor
+  // gpsbabel does; their cost is the difference of the two time columns.
+  double TimesTheFloor() const { return unsynced.seconds / floor.seconds; }
+  double TimesFaster() const { return gpsbabel->seconds / unsynced.seconds; }
   double GpxTimes() const { return gpx->seconds / convert.seconds; }
   double KmlTimes() const { return kml->seconds / convert.seconds; }
   double TimesLessMemory() const {
@@ -247,13 +250,25 @@ bool CheckTargets(const std::vector<Result>& results, const Result& wgs84, const
                   r.TimesFaster(), kMinTimesFasterThanGpsbabel);
     all &= Check(r.TimesFaster() >= kMinTimesFasterThanGpsbabel, text);
   }
-  // Streaming: the peak must not grow with the table (within a tenth).
-  const auto [low, high] = std::minmax_element(
-      results.begin(), results.end(),
-      [](const Result& a, const Result& b) { return a.convert.peakKiB < b.convert.peakKiB; });
-  std::snprintf(text, sizeof text, "peak memory the same for every size: %.1f to %.1f MiB",
-                low->PeakMiB(), high->PeakMiB());
-  all &= Check(high->convert.peakKiB <= low->convert.peakKiB * 1.1, text);
+  // Streaming: for each kind of table the peak must not grow with its size
+  // (within a tenth).
+  struct Peaks {
+    const char* name;
+    double low;
+    double high;
+  };
+  std::map<std::pair<TableText, TableDatum>, Peaks> kinds;
+  for (const Result& r : results) {
+    const auto [at, added] =
+        kinds.try_emplace({r.text, r.datum}, Peaks{TextName(r), r.PeakMiB(), r.PeakMiB()});
+    at->second.low = std::min(at->second.low, r.PeakMiB());
+    at->second.high = std::max(at->second.high, r.PeakMiB());
+  }
+  for (const auto& [kind, peaks] : kinds) {
+    std::snprintf(text, sizeof text, "%s: peak memory the same for every size: %.1f to %.1f MiB",
+                  peaks.name, peaks.low, peaks.high);
+    all &= Check(peaks.high <= peaks.low * 1.1, text);
+  }
   return all;
 }
 

@@ -12,8 +12,9 @@ struct ChildRun {
   int exitStatus = -1;  // -1 when it did not exit normally
 };
 
-// Looks the program up in PATH when it has no slash; the child's standard
-// output and error go to /dev/null. Exit status 127: it could not be started.
+// Started through tavrinok_measured_run, which looks the program up in PATH
+// when it has no slash; the child's standard output and error go to
+// /dev/null. Exit status 127: it could not be started.
 ChildRun RunChild(const std::vector<std::string>& command);
 
 }  // namespace tavrinok::bench

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sheet_xml.h"
 #include "zip_writer.h"
 
 namespace tavrinok::bench {
@@ -39,19 +40,6 @@ std::vector<std::vector<std::string>> ReadRows(const std::string& path) {
     row.push_back(Unquoted(line.substr(start)));
   }
   return rows;
-}
-
-std::string Escaped(const std::string& text) {
-  std::string xml;
-  for (const char c : text) {
-    if (c == '&')
-      xml += "&amp;";
-    else if (c == '<')
-      xml += "&lt;";
-    else
-      xml += c;
-  }
-  return xml;
 }
 
 bool IsNumber(std::string_view cell) {
@@ -93,7 +81,7 @@ std::string Ods(const std::vector<std::vector<std::string>>& rows) {
         xml +=
             "<table:table-cell office:value-type=\"string\" calcext:value-type=\"string\">"
             "<text:p>" +
-            Escaped(cell) + "</text:p></table:table-cell>";
+            testing_support::SheetText(cell) + "</text:p></table:table-cell>";
       }
     }
     xml += "<table:table-cell table:number-columns-repeated=\"1016\"/></table:table-row>";
@@ -134,7 +122,7 @@ std::string Xlsx(const std::vector<std::vector<std::string>>& rows) {
         continue;
       }
       const auto [at, added] = index.try_emplace(cell, index.size());
-      if (added) strings += "<si><t>" + Escaped(cell) + "</t></si>";
+      if (added) strings += "<si><t>" + testing_support::SheetText(cell) + "</t></si>";
       ++uses;
       sheet += "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string(at->second) + "</v></c>";
     }

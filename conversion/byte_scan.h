@@ -60,6 +60,43 @@ inline bool ForEachMatch(const char* p, std::size_t size, OnMatch onMatch) {
                    : TailMatchMask<Bytes...>(p + offset, rest));
 }
 
+// Bits set in a sixteen-byte mask. std::popcount is a library call where the
+// processor's POPCNT cannot be assumed.
+inline std::size_t MatchCount(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x5555u);
+  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+  mask = (mask + (mask >> 4)) & 0x0F0Fu;
+  return (mask + (mask >> 8)) & 0x1Fu;
+}
+
+// Stores the offsets of the first `limit` bytes of [p, p + size) that are one
+// of `Bytes` into `out`, which has room for `limit + kScanWidth - 1`; returns
+// how many were found, up to `limit`. Each sixteen bytes' offsets are stored
+// four at a time, whatever their number: a branch per match would mispredict
+// on every cell of every line.
+template <char... Bytes>
+inline std::size_t CollectMatches(const char* p, std::size_t size, std::size_t* out,
+                                  std::size_t limit) {
+  std::size_t found = 0;
+  const auto store = [&](unsigned mask, std::size_t offset) {
+    std::size_t* slot = out + found;
+    found += MatchCount(mask);
+    do {
+      for (int i = 0; i < 4; ++i, mask &= mask - 1)
+        *slot++ = offset + static_cast<std::size_t>(std::countr_zero(mask));
+    } while (mask != 0);
+  };
+  std::size_t offset = 0;
+  for (; size - offset >= kScanWidth && found < limit; offset += kScanWidth)
+    store(MatchMask<Bytes...>(p + offset), offset);
+  const std::size_t rest = size - offset;
+  if (found < limit && rest != 0)
+    store(size >= kScanWidth ? MatchMask<Bytes...>(p + size - kScanWidth) >> (kScanWidth - rest)
+                             : TailMatchMask<Bytes...>(p + offset, rest),
+          offset);
+  return found < limit ? found : limit;
+}
+
 // Offset of the first byte in [p, p + size) that is one of `Bytes`, or size.
 template <char... Bytes>
 inline std::size_t FindAny(const char* p, std::size_t size) {

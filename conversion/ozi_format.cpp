@@ -103,6 +103,18 @@ void AppendThrough(std::string& out, std::size_t maxCount, Fill fill) {
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+// Hands `sink` one record line that `fill` writes into `space`, which only
+// grows and is not cleared: each line overwrites what it uses.
+template <typename Fill>
+void WriteThrough(ByteSink& sink, std::string& space, std::size_t maxCount, Fill fill) {
+  if (space.size() < maxCount) {
+    std::string().swap(space);  // sized exactly, as a line can be huge
+    space.resize(maxCount);
+  }
+  const char* end = fill(space.data());
+  sink.Write(std::string_view(space.data(), static_cast<std::size_t>(end - space.data())));
+}
+
 // The point's text as Windows-1251, in `buffer` when it has to be narrowed.
 std::string_view Narrowed(std::string_view text, TextEncoding encoding, std::string& buffer) {
   if (encoding == TextEncoding::kWindows1251) return text;
@@ -162,8 +174,7 @@ void OziWaypointWriter::Waypoint(const Point& point, std::int64_t number) {
                                 CoordinateLength(point.longitude) + 1 + kAfterCoordinates.size() +
                                 description.size() + kAfterDescription.size() + kNumberLength +
                                 kEnd.size();
-  line_.clear();
-  AppendThrough(line_, maxLength, [&](char* p) {
+  WriteThrough(sink_, line_, maxLength, [&](char* p) {
     p = PutNumber(p, number);
     *p++ = ',';
     p = Put(PutName(p, name), ", ");
@@ -173,7 +184,6 @@ void OziWaypointWriter::Waypoint(const Point& point, std::int64_t number) {
     p = PutDescription(Put(p, kAfterCoordinates), description);
     return Put(PutAltitude(Put(p, kAfterDescription), point.metres), kEnd);
   });
-  sink_.Write(line_);
 }
 
 void OziTrackWriter::Begin() {
@@ -186,14 +196,12 @@ void OziTrackWriter::TrackPoint(const Point& point) {
   const std::size_t maxLength = CoordinateLength(point.latitude) +
                                 CoordinateLength(point.longitude) + 1 + kMiddle.size() +
                                 kNumberLength + kEnd.size();
-  line_.clear();
-  AppendThrough(line_, maxLength, [&](char* p) {
+  WriteThrough(sink_, line_, maxLength, [&](char* p) {
     p = PutCoordinate(p, point.latitude);
     *p++ = ',';
     p = PutCoordinate(p, point.longitude);
     return Put(PutAltitude(Put(p, kMiddle), point.metres), kEnd);
   });
-  sink_.Write(line_);
 }
 
 }  // namespace tavrinok

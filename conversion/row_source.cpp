@@ -30,7 +30,7 @@ const Row* TextTable::Next() {
   std::string_view line;
   if (!reader_.ReadLine(line)) return nullptr;
   ++row_.lineNumber;
-  row_.cells = SplitLine(line);
+  SplitLine(line, row_.cells);
   return &row_;
 }
 

@@ -1,21 +1,23 @@
 #include "conversion/source_record.h"
 
+#include <array>
+
 #include "conversion/byte_scan.h"
 #include "conversion/text_rules.h"
 
 namespace tavrinok {
 
-SourceRecord SplitLine(std::string_view line) {
-  SourceRecord record;
-  std::size_t field = 0;
+void SplitLine(std::string_view line, SourceRecord& record) {
+  std::array<std::size_t, kFieldCount + kScanWidth - 1> tabs;
+  const std::size_t found =
+      CollectMatches<'\t'>(line.data(), line.size(), tabs.data(), kFieldCount);
+  // Fields past the last cell are empty, at the end of the line.
   std::size_t start = 0;
-  const bool full = ForEachMatch<'\t'>(line.data(), line.size(), [&](std::size_t tab) {
-    record.fields[field] = std::string_view(line.data() + start, tab - start);
-    start = tab + 1;
-    return ++field == kFieldCount;
-  });
-  if (!full) record.fields[field] = std::string_view(line.data() + start, line.size() - start);
-  return record;
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    const std::size_t end = field < found ? tabs[field] : line.size();
+    record.fields[field] = std::string_view(line.data() + start, end - start);
+    start = field < found ? end + 1 : line.size();
+  }
 }
 
 bool IsComplete(const SourceRecord& record) {

@@ -30,8 +30,15 @@ struct PointKind {
   bool operator==(const PointKind&) const = default;
 };
 
-// Text after an eighth TAB (a ninth cell and beyond) is dropped.
-SourceRecord SplitLine(std::string_view line);
+// Text after an eighth TAB (a ninth cell and beyond) is dropped. Every
+// field of `record` is set: a table's reader keeps one record for all its
+// lines, as clearing a fresh one costs more than the cutting.
+void SplitLine(std::string_view line, SourceRecord& record);
+inline SourceRecord SplitLine(std::string_view line) {
+  SourceRecord record;
+  SplitLine(line, record);
+  return record;
+}
 
 // Fields 1 to 5 non-empty, as split (blanks count).
 bool IsComplete(const SourceRecord& record);

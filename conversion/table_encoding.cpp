@@ -77,6 +77,11 @@ inline std::uint64_t Load8(const unsigned char* p) {
   return word;
 }
 
+// A whole, valid two-byte sequence at p.
+inline bool IsTwoByteCharacter(const unsigned char* p, std::size_t size) {
+  return size >= 2 && p[0] >= 0xC2 && p[0] <= 0xDF && (p[1] & 0xC0) == 0x80;
+}
+
 struct Decoded {
   std::size_t consumed = 0;
   std::size_t produced = 0;
@@ -131,6 +136,12 @@ Decoded DecodeUtf8(const unsigned char* in, std::size_t inSize, char* out, std::
       continue;
     }
     if (outSize - o < kLongestCharacter) break;
+    if (IsTwoByteCharacter(in + i, inSize - i)) {  // Cyrillic, as most tables have it
+      out[o++] = static_cast<char>(b);
+      out[o++] = static_cast<char>(in[i + 1]);
+      i += 2;
+      continue;
+    }
     Lead lead = ReadLead(b);
     if (!lead.valid) {
       out[o++] = '?';
@@ -237,6 +248,11 @@ class Utf8Check {
       if (following_ == 0) {
         while (size - i >= 8 && IsPlainAscii(Load8(p + i))) i += 8;
         if (i == size) break;
+      }
+      if (following_ == 0 && IsTwoByteCharacter(p + i, size - i)) {
+        high_seen_ = true;
+        ++i;
+        continue;
       }
       const unsigned char b = p[i];
       if (following_ > 0) {

@@ -40,6 +40,7 @@
 #include "conversion/table_encoding.h"
 #include "reference_decoding.h"
 #include "sheet_files.h"
+#include "sheet_xml.h"
 #include "table_counts.h"
 #include "texts/run_texts.h"
 
@@ -239,13 +240,18 @@ void ConvertToXmlAndCheck(const Outputs& files, TableEncoding encoding, char sep
   }
 }
 
+// A fresh run: no outputs of the last one, the source holding `bytes`.
+void StartRun(const Outputs& files, const std::string& bytes) {
+  fs::remove(files.waypoints);
+  fs::remove(files.track);
+  std::ofstream(files.source, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 // Converts `bytes` and checks the written files against what the run must
 // have read from them, `read`.
 void ConvertAndCheck(const Outputs& files, const std::string& bytes, TableEncoding encoding,
                      char separator, const std::string& read) {
-  fs::remove(files.waypoints);
-  fs::remove(files.track);
-  std::ofstream(files.source, std::ios::binary | std::ios::trunc) << bytes;
+  StartRun(files, bytes);
 
   YesBoxes boxes;
   try {
@@ -296,9 +302,7 @@ void ExpectSameFile(const fs::path& written, const fs::path& expected) {
 
 // A spreadsheet from the input itself: its files, or its reason and none.
 void ConvertSpreadsheet(const Outputs& files, const std::string& bytes, char separator) {
-  fs::remove(files.waypoints);
-  fs::remove(files.track);
-  std::ofstream(files.source, std::ios::binary | std::ios::trunc) << bytes;
+  StartRun(files, bytes);
   YesBoxes boxes;
   try {
     ConvertTable({files.source, files.waypoints, files.track}, boxes,
@@ -312,19 +316,6 @@ void ConvertSpreadsheet(const Outputs& files, const std::string& bytes, char sep
   }
   if (fs::exists(files.waypoints)) Lines(ReadWhole(files.waypoints));
   if (fs::exists(files.track)) Lines(ReadWhole(files.track));
-}
-
-std::string XmlEscaped(std::string_view text) {
-  std::string xml;
-  for (const char c : text) {
-    if (c == '&')
-      xml += "&amp;";
-    else if (c == '<')
-      xml += "&lt;";
-    else
-      xml += c;
-  }
-  return xml;
 }
 
 // The cell a Windows-1251 field stands for, in UTF-8, when the sheet reader
@@ -371,8 +362,8 @@ std::optional<std::string> AsWorkbook(std::string_view table) {
       if (!cell) return std::nullopt;
       if (!cell->empty())
         cells += "<c r=\"" + std::string(1, static_cast<char>('A' + column)) +
-                 std::to_string(lineNumber) + "\" t=\"inlineStr\"><is><t>" + XmlEscaped(*cell) +
-                 "</t></is></c>";
+                 std::to_string(lineNumber) + "\" t=\"inlineStr\"><is><t>" +
+                 testing_support::SheetText(*cell) + "</t></is></c>";
       if (tab == line.size()) break;
       line.remove_prefix(tab + 1);
     }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "conversion/text_rules.h"
@@ -163,6 +166,32 @@ INSTANTIATE_TEST_SUITE_P(
                     FractionCase{"1e", 16667}, FractionCase{"-0", 0},
                     // a whole degree cannot be written as a fraction
                     FractionCase{"59.99997", 999999}, FractionCase{"59.9999999", 999999}));
+
+// The extended-unit arithmetic every minutes cell is defined by, for
+// comparison with the whole-number path that most cells take.
+std::optional<std::int32_t> ExtendedFraction(std::string_view minutes) {
+  const std::optional<Extended> m = ParseDecimal(minutes, '.');
+  if (!m || *m < 0 || !(*m < 60)) return std::nullopt;
+  const Extended quotient = *m * 1000000.0L / 60.0L;
+  return static_cast<std::int32_t>(std::min(std::llrint(quotient), 999999LL));
+}
+
+TEST(FractionTest, PlainDigitsRoundAsTheExtendedUnitDoes) {
+  std::mt19937_64 random(20261216);
+  for (int decimals = 0; decimals <= 13; ++decimals) {
+    for (int i = 0; i < 20000; ++i) {
+      // Halves of a millionth of a degree lie on odd multiples of 0.00003
+      // minutes; two samples in three sit on a multiple or just past it.
+      std::uint64_t tenMillionths = random() % 600000000;
+      if (i % 3 != 2) tenMillionths = tenMillionths / 300 * 300 + static_cast<unsigned>(i % 3);
+      std::string text = std::to_string(tenMillionths / 10000000) + ".";
+      std::string tail = std::to_string(tenMillionths % 10000000 + 10000000).substr(1);
+      tail += i % 2 == 0 ? std::string(6, '0') : std::to_string(random() % 1000000 + 1000000);
+      text += tail.substr(0, static_cast<std::size_t>(decimals));
+      EXPECT_EQ(MinutesToFraction(text, '.'), ExtendedFraction(text)) << text;
+    }
+  }
+}
 
 TEST(FractionTest, UsesTheGivenDecimalSeparator) {
   EXPECT_EQ(MinutesToFraction("12,123", ','), 202050);

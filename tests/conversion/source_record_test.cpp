@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace tavrinok {
@@ -27,6 +28,35 @@ TEST(SplitLineTest, DropsCellsBeyondTheEighth) {
   const Fields expected{"1", "2", "3", "4", "5", "6", "7", "PT"};
   EXPECT_EQ(FieldsOf("1\t2\t3\t4\t5\t6\t7\tPT\t\t\t\t\t"), expected);
   EXPECT_EQ(FieldsOf("1\t2\t3\t4\t5\t6\t7\tPT\tnine\tten"), expected);
+}
+
+// Cut one TAB at a time, as the rule reads.
+Fields FieldsByHand(const std::string& line) {
+  Fields fields;
+  std::size_t field = 0;
+  for (const char c : line) {
+    if (c != '\t') {
+      fields[field] += c;
+    } else if (++field == kFieldCount) {
+      break;
+    }
+  }
+  return fields;
+}
+
+TEST(SplitLineTest, AgreesWithCuttingByHandAtEveryLength) {
+  // Lines of every length up to a few scan widths, with TABs close together
+  // and far apart, so that cells begin and end on every side of each
+  // sixteen-byte boundary.
+  std::mt19937 random(7);
+  for (std::size_t length = 0; length < 100; ++length) {
+    for (const unsigned oneIn : {1u, 2u, 5u, 17u}) {
+      std::string line(length, 'x');
+      for (char& c : line)
+        if (random() % oneIn == 0) c = '\t';
+      EXPECT_EQ(FieldsOf(line), FieldsByHand(line)) << length << " " << oneIn;
+    }
+  }
 }
 
 TEST(IsCompleteTest, NeedsTheFirstFiveFieldsAsSplit) {
