@@ -61,9 +61,9 @@ struct OutputCommit {
     std::string aside;  // where the old file is, for kAside
   };
 
-  // Puts each output in place; on the first failure puts those before it
-  // back, each new file under its temporary name again. Returns an output
-  // whose target has appeared, else null.
+  // Puts each output in place and is done with them; on the first failure
+  // puts those before it back, each new file under its temporary name again.
+  // Returns an output whose target has appeared, else null.
   OutputFile* PlaceAll(const std::vector<OutputFile*>& outputs) {
     for (OutputFile* output : outputs) {
       if (output->temp_.empty()) continue;
@@ -74,6 +74,7 @@ struct OutputCommit {
       throw ErrnoError(error, output->target_, output->path_);
     }
     SyncFolders();
+    Finish(outputs);
     return nullptr;
   }
 
@@ -169,10 +170,7 @@ struct OutputCommit {
 };
 
 OutputFile* PlaceOutputs(const std::vector<OutputFile*>& outputs) {
-  OutputCommit commit;
-  OutputFile* appeared = commit.PlaceAll(outputs);
-  if (appeared == nullptr) commit.Finish(outputs);
-  return appeared;
+  return OutputCommit().PlaceAll(outputs);
 }
 
 }  // namespace tavrinok

@@ -28,9 +28,9 @@ struct OutputCommit {
     std::string backup;  // the old file, empty for a file created
   };
 
-  // Puts each output in place; on the first failure puts those before it
-  // back, each new file under its temporary name again. Returns an output
-  // whose target has appeared, else null.
+  // Puts each output in place and is done with them; on the first failure
+  // puts those before it back, each new file under its temporary name again.
+  // Returns an output whose target has appeared, else null.
   OutputFile* PlaceAll(const std::vector<OutputFile*>& outputs) {
     for (OutputFile* output : outputs) {
       if (output->temp_.empty()) continue;
@@ -42,6 +42,7 @@ struct OutputCommit {
       if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return output;
       throw FileError(static_cast<int>(error), output->path_);
     }
+    Finish(outputs);
     return nullptr;
   }
 
@@ -97,10 +98,7 @@ struct OutputCommit {
 };
 
 OutputFile* PlaceOutputs(const std::vector<OutputFile*>& outputs) {
-  OutputCommit commit;
-  OutputFile* appeared = commit.PlaceAll(outputs);
-  if (appeared == nullptr) commit.Finish(outputs);
-  return appeared;
+  return OutputCommit().PlaceAll(outputs);
 }
 
 bool NameOneFile(const std::string& a, const std::string& b) {
