@@ -16,6 +16,7 @@
 
 #include "conversion/file_layer.h"
 #include "conversion/file_layer_posix.h"
+#include "conversion/place_outputs.h"
 #include "conversion/temp_cleanup.h"
 #include "conversion/temp_names.h"
 
@@ -60,9 +61,9 @@ struct OutputCommit {
     std::string aside;  // where the old file is, for kAside
   };
 
-  // Puts each output in place; on the first failure puts those before it
-  // back, each new file under its temporary name again. Returns an output
-  // whose target has appeared, else null.
+  // Puts each output in place and is done with them; on the first failure
+  // puts those before it back, each new file under its temporary name again.
+  // Returns an output whose target has appeared, else null.
   OutputFile* PlaceAll(const std::vector<OutputFile*>& outputs) {
     for (OutputFile* output : outputs) {
       if (output->temp_.empty()) continue;
@@ -73,6 +74,7 @@ struct OutputCommit {
       throw ErrnoError(error, output->target_, output->path_);
     }
     SyncFolders();
+    Finish(outputs);
     return nullptr;
   }
 
@@ -164,32 +166,11 @@ struct OutputCommit {
     }
   }
 
-  static void Consent(OutputFile& output) { output.replacing_ = true; }
-
   std::vector<Step> done;
 };
 
-bool CommitOutputs(const std::vector<OutputFile*>& outputs,
-                   const std::function<bool(const std::string&)>& mayReplace) {
-  for (;;) {
-    OutputFile* appeared = nullptr;
-    {
-      const EndingDeferred allOrNone;
-      OutputCommit commit;
-      appeared = commit.PlaceAll(outputs);
-      if (appeared == nullptr) {
-        commit.Finish(outputs);
-        return true;
-      }
-    }
-    // Asked with no signal held back; the file that appeared stays until
-    // every output is in place, and stays for good on no.
-    if (!mayReplace(appeared->path())) {
-      for (OutputFile* output : outputs) output->Abandon();
-      return false;
-    }
-    OutputCommit::Consent(*appeared);
-  }
+OutputFile* PlaceOutputs(const std::vector<OutputFile*>& outputs) {
+  return OutputCommit().PlaceAll(outputs);
 }
 
 }  // namespace tavrinok

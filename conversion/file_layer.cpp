@@ -1,9 +1,12 @@
-// The part of the file layer that makes no system call: error texts and the
-// output's buffering.
+// The part of the file layer that makes no system call: error texts, the
+// output's buffering and the question about a file that appeared.
 #include "conversion/file_layer.h"
 
 #include <cerrno>
 #include <utility>
+
+#include "conversion/place_outputs.h"
+#include "conversion/temp_cleanup.h"
 
 namespace tavrinok {
 namespace {
@@ -85,6 +88,25 @@ void OutputFile::Write(std::string_view bytes) {
 void OutputFile::Flush() {
   WriteAll(buffer_);
   buffer_.clear();
+}
+
+bool CommitOutputs(const std::vector<OutputFile*>& outputs,
+                   const std::function<bool(const std::string&)>& mayReplace) {
+  for (;;) {
+    OutputFile* appeared = nullptr;
+    {
+      const EndingDeferred allOrNone;
+      appeared = PlaceOutputs(outputs);
+      if (appeared == nullptr) return true;
+    }
+    // Asked with no signal held back; the file that appeared stays until
+    // every output is in place, and stays for good on no.
+    if (!mayReplace(appeared->path())) {
+      for (OutputFile* output : outputs) output->Abandon();
+      return false;
+    }
+    appeared->replacing_ = true;
+  }
 }
 
 }  // namespace tavrinok

@@ -78,8 +78,8 @@ int FileCodeFromErrno(int error, const std::string& path);
 FileError ErrnoError(int error, const std::string& path, std::string shown);
 #endif
 
-// A replacement is written under the target's name with this added (on
-// POSIX systems after a random part, see TempNameFor).
+// A replacement is written under the target's name with a random part and
+// this added, see TempNameFor.
 inline constexpr std::string_view kTempSuffix = ".tavrinok-tmp";
 
 // A file descriptor, or on Windows a HANDLE; kNoFile when none is open.
@@ -170,8 +170,10 @@ class InputFile final : public ByteSource, public RandomAccessSource {
 // except on Windows), created for this output alone; only a commit puts it in
 // the file's place, so a run that fails or is interrupted leaves the old file
 // as it was. The replacement keeps the old file's owner, mode and extended
-// attributes (ACLs among them); a file with other hard links, or whose owner
-// or attributes cannot be kept, is refused. Character devices and pipes with
+// attributes (ACLs among them), on Windows its attributes, security and
+// streams; a file with other hard links, or whose owner or attributes cannot
+// be kept, is refused, on Windows also a read-only one and one that another
+// program holds open without delete sharing. Character devices and pipes with
 // a reader (on Windows also NUL, CON and ports) are written directly. While
 // it is open, another copy of the program can neither write the file nor read
 // it as a source.
@@ -196,6 +198,8 @@ class OutputFile {
 
  private:
   friend struct OutputCommit;
+  friend bool CommitOutputs(const std::vector<OutputFile*>& outputs,
+                            const std::function<bool(const std::string&)>& mayReplace);
   void Open(Streams streams);
   void OpenReplacement();
   void Flush();
@@ -211,6 +215,7 @@ class OutputFile {
   FileHandle fd_ = kNoFile;
   FileHandle targetFd_ = kNoFile;  // holds the lock on an existing target
   FileHandle holdFd_ = kNoFile;    // keeps the temporary file locked once closed
+  FileIdentity tempIdentity_;      // on Windows: the temporary file's, which renames keep
   bool replacing_ = false;         // a file stood at the target when opened
   std::string buffer_;
 };

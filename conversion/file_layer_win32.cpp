@@ -1,7 +1,9 @@
 // The file layer on Windows: handles, the share modes of CreateFileW for the
 // sharing rule (a reader shares reading only; a writer lets others read), and
 // GetLastError(), whose codes are the program's own. Paths are UTF-8 and
-// widened at each call.
+// widened at each call, long ones to their \\?\ form.
+#include "conversion/file_layer_win32.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include "conversion/file_layer.h"
 #include "conversion/temp_cleanup.h"
+#include "conversion/temp_names.h"
 #include "conversion/wide_path_win32.h"
 
 namespace tavrinok {
@@ -16,6 +19,8 @@ namespace {
 
 // ReadFile and WriteFile take a 32-bit count.
 constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr int kTempAttempts = 16;
 
 HANDLE Handle(FileHandle handle) {
   return reinterpret_cast<HANDLE>(handle);
@@ -23,11 +28,6 @@ HANDLE Handle(FileHandle handle) {
 
 FileHandle Adopt(HANDLE handle) {
   return reinterpret_cast<FileHandle>(handle);
-}
-
-void CloseQuietly(FileHandle& handle) {
-  if (handle != kNoFile) CloseHandle(Handle(handle));
-  handle = kNoFile;
 }
 
 int LastError() {
@@ -42,14 +42,19 @@ std::optional<FileIdentity> IdentityOf(HANDLE handle) {
 }
 
 // Only looks: shares everything, and opens folders too.
-std::optional<FileIdentity> IdentifyExisting(const std::string& path) {
-  const HANDLE handle =
-      CreateFileW(Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+std::optional<FileIdentity> Identify(const std::string& path, DWORD flags) {
+  const HANDLE handle = CreateFileW(SystemPath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const auto identity = IdentityOf(handle);
   CloseHandle(handle);
   return identity;
+}
+
+// Gone once its last handle closes; the handle needs DELETE access.
+void DeleteOnClose(HANDLE handle) {
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 struct SplitPath {
@@ -58,13 +63,17 @@ struct SplitPath {
 };
 
 // Either slash separates; "C:name" is a name in drive C's current folder.
-SplitPath Split(const std::string& path) {
+std::size_t NameStart(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
   const bool drive = path.size() >= 2 && path[1] == ':';
-  const std::size_t nameStart = slash != std::string::npos ? slash + 1 : drive ? 2 : 0;
+  return slash != std::string::npos ? slash + 1 : drive ? 2 : 0;
+}
+
+SplitPath Split(const std::string& path) {
+  const std::size_t nameStart = NameStart(path);
   if (nameStart == 0) return {std::string(1, '.'), path};
   std::string folder = path.substr(0, nameStart);
-  const bool root = folder.size() == 1 || (drive && folder.size() == 3);
+  const bool root = folder.size() == 1 || (folder.size() == 3 && folder[1] == ':');
   if (folder.back() == ':')
     folder += '.';
   else if (!root)
@@ -72,20 +81,56 @@ SplitPath Split(const std::string& path) {
   return {folder, path.substr(nameStart)};
 }
 
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
+// Names as NTFS matches them: case-blind, Cyrillic and the rest included.
+std::string FoldedCase(const std::string& name) {
+  const std::wstring wide = Widen(name);
+  const int length = static_cast<int>(wide.size());
+  const int size = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(), length,
+                                 nullptr, 0, nullptr, nullptr, 0);
+  if (size <= 0) return name;
+  std::wstring upper(static_cast<std::size_t>(size), L'\0');
+  LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(), length, upper.data(), size,
+                nullptr, nullptr, 0);
+  return Narrow(upper);
 }
 
-// A temporary file that no handle holds any more was left by a crash: taking
-// it without sharing fails while another copy writes it.
-bool RemoveStale(const std::string& temp) {
-  const HANDLE handle = CreateFileW(Widen(temp).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(handle);
-  return true;
+// The old file's hidden, system and like attributes on its replacement.
+// ReplaceFileW carries them too on Windows; Wine's does not.
+bool KeepAttributes(HANDLE replacement, DWORD attributes) {
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = (attributes & kKept) != 0 ? attributes & kKept : FILE_ATTRIBUTE_NORMAL;
+  return SetFileInformationByHandle(replacement, FileBasicInfo, &basic, sizeof basic) != 0;
+}
+
+HANDLE OpenExisting(const std::string& path, DWORD access) {
+  return CreateFileW(SystemPath(path).c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Another copy of the program writing a file not there yet holds its
+// temporary file beside it open for writing.
+bool AnotherCopyCreates(const std::string& target, const std::string& ownTemp) {
+  const std::size_t nameStart = NameStart(target);
+  const std::string folder = target.substr(0, nameStart);
+  const std::string name = target.substr(nameStart);
+  WIN32_FIND_DATAW found;
+  const HANDLE search =
+      FindFirstFileW(SystemPath(folder + "*" + std::string(kTempSuffix)).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool taken = false;
+  do {
+    const std::string candidate = Narrow(found.cFileName);
+    const std::string path = Narrow(SystemPath(folder + candidate));
+    if (!IsTempNameFor(candidate, name) || path == ownTemp) continue;
+    const HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    taken = handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  } while (!taken && FindNextFileW(search, &found));
+  FindClose(search);
+  return taken;
 }
 
 FileHandle OpenForReading(const std::string& path) {
@@ -93,13 +138,42 @@ FileHandle OpenForReading(const std::string& path) {
   if (path.empty()) throw FileError(file_code::kNotFound, path);
   // Sharing reading only: nobody may write the table while the run reads it.
   // A folder fails here with access denied.
-  const HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw FileError(LastError(), path);
   return Adopt(handle);
 }
 
 }  // namespace
+
+namespace win32 {
+
+void CloseQuietly(FileHandle& handle) {
+  if (handle != kNoFile) CloseHandle(Handle(handle));
+  handle = kNoFile;
+}
+
+std::optional<FileIdentity> IdentifyExisting(const std::string& path) {
+  return Identify(path, FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+std::string NameBeside(const std::string& target) {
+  const std::size_t nameStart = NameStart(target);
+  return Narrow(SystemPath(target.substr(0, nameStart) + TempNameFor(target.substr(nameStart))));
+}
+
+void RemoveOwnFile(const std::string& path, const FileIdentity& made) {
+  const HANDLE handle =
+      CreateFileW(SystemPath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  if (IdentityOf(handle) == made) DeleteOnClose(handle);
+  CloseHandle(handle);
+}
+
+}  // namespace win32
+
+using win32::CloseQuietly;
 
 int LastFileErrorCode(const std::string&) {
   return LastError();
@@ -107,20 +181,19 @@ int LastFileErrorCode(const std::string&) {
 
 bool FileExists(const std::string& path) {
   if (path.empty()) return false;
-  const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::optional<PathIdentity> IdentifyPath(const std::string& path) {
   if (path.empty()) return std::nullopt;
-  if (const auto identity = IdentifyExisting(path)) return PathIdentity{*identity, {}};
+  if (const auto identity = Identify(path, 0)) return PathIdentity{*identity, {}};
   if (GetLastError() != ERROR_FILE_NOT_FOUND) return std::nullopt;
-  // Names differ only in case for the same file; beyond ASCII the second
-  // opening's sharing violation tells.
+  // Names that differ only in case name one file.
   const SplitPath parts = Split(path);
-  const auto folder = parts.name.empty() ? std::nullopt : IdentifyExisting(parts.folder);
+  const auto folder = parts.name.empty() ? std::nullopt : Identify(parts.folder, 0);
   if (!folder) return std::nullopt;
-  return PathIdentity{*folder, UpperAscii(parts.name)};
+  return PathIdentity{*folder, FoldedCase(parts.name)};
 }
 
 std::optional<FileIdentity> IdentifyStandardOutput() {
@@ -208,12 +281,17 @@ std::uint64_t InputFile::Size() {
 }
 
 void OutputFile::Open(Streams streams) {
-  // Opening an existing file for writing is the permission check (a
-  // read-only file is not replaced because its folder happens to be
-  // writable) and, sharing reading only, keeps other copies from writing it
-  // or reading it as a source. A folder fails here with access denied.
-  const HANDLE existing = CreateFileW(Widen(path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Deletion is what a replacement needs: a program holding the file open
+  // without delete sharing (a map viewer can) is found here, before anything
+  // is written, rather than once the other output has been replaced.
+  const HANDLE probe =
+      CreateFileW(SystemPath(path_).c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  const int probeError = LastError();
+  if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+  // Opening an existing file for writing is the permission check and,
+  // sharing reading only, keeps other copies from writing it or reading it
+  // as a source. A folder fails here with access denied.
+  const HANDLE existing = OpenExisting(path_, GENERIC_WRITE);
   if (existing == INVALID_HANDLE_VALUE) {
     if (GetLastError() != ERROR_FILE_NOT_FOUND) throw FileError(LastError(), path_);
   } else if (GetFileType(existing) != FILE_TYPE_DISK) {
@@ -224,33 +302,62 @@ void OutputFile::Open(Streams streams) {
       throw FileError(file_code::kAccessDenied, path_);
     }
     return;
+  } else if (probe == INVALID_HANDLE_VALUE) {
+    CloseHandle(existing);
+    throw FileError(probeError, path_);
   } else {
     targetFd_ = Adopt(existing);
+    replacing_ = true;
   }
   target_ = path_;
   OpenReplacement();
 }
 
 void OutputFile::OpenReplacement() {
-  const std::string temp = target_ + std::string(kTempSuffix);
-  // The write access held keeps every other copy out of the temporary file,
-  // which also stands for a target not created yet. Deletion is shared so
-  // that the cleanup on Ctrl+C can remove it while it is open.
-  for (int attempt = 0;; ++attempt) {
-    const HANDLE handle =
-        CreateFileW(Widen(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      fd_ = Adopt(handle);
-      break;
+  BY_HANDLE_FILE_INFORMATION old{};
+  if (replacing_) {
+    int refusal = 0;
+    if (!GetFileInformationByHandle(Handle(targetFd_), &old))
+      refusal = LastError();
+    else if (old.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+      refusal = file_code::kAccessDenied;  // also where the system would let it be written
+    else if (old.nNumberOfLinks > 1)
+      refusal = file_code::kOtherNames;  // a replacement would split them
+    if (refusal != 0) {
+      CloseQuietly(targetFd_);
+      throw FileError(refusal, path_);
     }
-    const int error = LastError();
-    if (error == ERROR_FILE_EXISTS && attempt < 3 && RemoveStale(temp)) continue;
-    CloseQuietly(targetFd_);
-    throw FileError(error == ERROR_FILE_EXISTS ? file_code::kSharingViolation : error, path_);
   }
+  // Created exclusively under a name of its own; deletion is shared so that
+  // the cleanup on Ctrl+C can remove it while it is open.
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::string temp;
+  int error = 0;
+  for (int attempt = 0; handle == INVALID_HANDLE_VALUE && attempt < kTempAttempts; ++attempt) {
+    temp = win32::NameBeside(target_);
+    handle = CreateFileW(Widen(temp).c_str(), GENERIC_WRITE | DELETE,
+                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    error = LastError();
+    if (handle == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS) break;
+  }
+  if (handle == INVALID_HANDLE_VALUE) {
+    CloseQuietly(targetFd_);
+    throw FileError(error, path_);
+  }
+  fd_ = Adopt(handle);
   temp_ = temp;
   RegisterTempFile(temp_);
+  const auto identity = IdentityOf(handle);
+  if (!identity || (replacing_ && !KeepAttributes(handle, old.dwFileAttributes))) {
+    Abandon();
+    throw FileError(file_code::kKeepsNoMetadata, path_);
+  }
+  tempIdentity_ = *identity;
+  if (!replacing_ && AnotherCopyCreates(target_, temp_)) {
+    Abandon();
+    throw FileError(file_code::kSharingViolation, path_);
+  }
 }
 
 int OutputFile::LastErrorCode() const {
@@ -259,8 +366,11 @@ int OutputFile::LastErrorCode() const {
 
 void OutputFile::Abandon() {
   if (!temp_.empty()) {
-    DeleteFileW(Widen(temp_).c_str());
     UnregisterTempFile(temp_);
+    if (fd_ != kNoFile)
+      DeleteOnClose(Handle(fd_));
+    else
+      win32::RemoveOwnFile(temp_, tempIdentity_);
     temp_.clear();
   }
   CloseQuietly(fd_);
@@ -280,18 +390,14 @@ void OutputFile::WriteAll(std::string_view bytes) {
 void OutputFile::Finish() {
   if (fd_ == kNoFile) throw FileError(file_code::kNotOpen, path_);
   Flush();
-  // On the disk before it takes the old file's place.
+  // On the disk before it takes the old file's place: FAT and exFAT keep no
+  // journal that would order the two. Closed here, with the result known.
   if (!temp_.empty() && !FlushFileBuffers(Handle(fd_))) Fail();
-  if (temp_.empty() && !CloseHandle(Handle(std::exchange(fd_, kNoFile)))) Fail();
+  if (!CloseHandle(Handle(std::exchange(fd_, kNoFile)))) Fail();
 }
 
 void OutputFile::Commit() {
-  if (temp_.empty()) return;
-  // The old file's handle would keep it from being replaced.
-  CloseQuietly(targetFd_);
-  if (!RenameIntoPlace(temp_, target_)) Fail();
-  temp_.clear();
-  CloseQuietly(fd_);
+  CommitOutputs({this}, [](const std::string&) { return true; });
 }
 
 }  // namespace tavrinok

@@ -18,12 +18,6 @@ void TakeEndingSignals();
 void RegisterTempFile(const std::string& path);
 void UnregisterTempFile(const std::string& path);
 
-// On Windows: renames a registered temporary file over `target` and
-// unregisters it as one step for the cleanup: it sees the file before the rename (and removes it)
-// or not at all, never a target it would then leave half replaced. False,
-// with the system's error, when the rename fails.
-bool RenameIntoPlace(const std::string& temp, const std::string& target);
-
 // While one lives, an ending signal or console event waits, so that the
 // outputs of a run are put in place all together or not at all.
 class EndingDeferred {

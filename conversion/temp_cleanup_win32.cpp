@@ -4,14 +4,13 @@
 // under way, removes the temporary files and ends the process at once, with
 // the status the system's own handler gives, so that the run cannot go on
 // with files that are gone. TerminateProcess and crashes leave the files, as
-// SIGKILL does elsewhere; the next run takes them over.
+// SIGKILL does elsewhere; no later run touches them.
 #include <windows.h>
 
 #include <iterator>
 
 #include "conversion/temp_cleanup.h"
 #include "conversion/temp_cleanup_handlers.h"
-#include "conversion/wide_path_win32.h"
 
 namespace tavrinok {
 namespace {
@@ -53,18 +52,6 @@ void temp_cleanup::InstallEndingHandlersOnce() {
 
 void TakeEndingSignals() {
   temp_cleanup::InstallEndingHandlersOnce();
-}
-
-bool RenameIntoPlace(const std::string& temp, const std::string& target) {
-  const std::wstring from = Widen(temp);
-  const std::wstring to = Widen(target);
-  EnterCriticalSection(&Renaming());
-  const bool moved = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-  const DWORD error = GetLastError();
-  if (moved) UnregisterTempFile(temp);
-  LeaveCriticalSection(&Renaming());
-  SetLastError(error);
-  return moved;
 }
 
 EndingDeferred::EndingDeferred() {

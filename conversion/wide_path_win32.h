@@ -13,4 +13,10 @@ std::wstring Widen(std::string_view utf8);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Narrow(std::wstring_view wide);
 
+// A path for the W calls: widened and, where its full form is MAX_PATH
+// characters or more, that form with the \\?\ prefix, which takes the
+// longer paths NTFS allows: a temporary name beside a target that fits
+// within MAX_PATH may itself not fit.
+std::wstring SystemPath(std::string_view utf8);
+
 }  // namespace tavrinok

@@ -84,7 +84,7 @@ for table in tests/interop/tables/*.txt; do
   fi
 done
 
-echo "== Ctrl+C at random points: each output old or whole, no temporary file left"
+echo "== Ctrl+C at random points: both outputs old or both new, no temporary file left"
 mkdir -p "$work/interrupt" && cd "$work/interrupt"
 awk 'BEGIN { for (i = 1; i <= 2000000; i++) printf "W%d\t53\t12.123\t50\t25.123\t100\tLake\tPT\r\n", i }' \
   >big.txt
@@ -96,18 +96,20 @@ for delay in 0.3 0.5 0.7 0.9 1.2; do
   sleep "$delay"
   kill -INT "$converter" 2>/dev/null || true
   timeout 60 tail --pid="$converter" -f /dev/null || true
-  outcome="after ${delay}s:"
+  kinds=""
   for kind in wpt plt; do
     if [ "$(head -c 4 a.$kind)" = old ]; then
-      outcome+=" $kind old"
+      kinds+=" old"
     elif cmp -s a.$kind new.$kind; then
-      outcome+=" $kind new"
+      kinds+=" new"
     else
-      outcome+=" $kind CUT OFF"
-      failed=1
+      kinds+=" CUT-OFF"
     fi
   done
-  echo "$outcome"
+  case "$kinds" in
+    " old old" | " new new") echo "after ${delay}s: both${kinds% *}" ;;
+    *) echo "after ${delay}s: MIXED OR CUT OFF (wpt, plt:$kinds)" && failed=1 ;;
+  esac
   if ls ./*.tavrinok-tmp >/dev/null 2>&1; then
     echo "LEFT BEHIND after ${delay}s: $(ls ./*.tavrinok-tmp)"
     failed=1

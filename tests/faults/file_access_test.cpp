@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -57,6 +59,28 @@ void HoldLock(const std::string& path) {
 
 void AppendOnly(const std::string& folder, bool on) {
   Child({"chattr", on ? "+a" : "-a", folder}).Wait();
+}
+
+// A folder bound read-only onto itself, as a write-protected card mounts;
+// unmounted before the test's folder goes.
+std::string readOnlyMount;
+
+void MountReadOnly(const std::string& folder) {
+  if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
+  readOnlyMount = folder;
+  mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
+}
+
+struct ReadOnlyMountUndone {
+  ~ReadOnlyMountUndone() {
+    if (!readOnlyMount.empty()) umount2(readOnlyMount.c_str(), MNT_DETACH);
+    readOnlyMount.clear();
+  }
+};
+
+bool IsReadOnly(const std::string& folder) {
+  struct statvfs info;
+  return statvfs(folder.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
 }
 
 bool IsAppendOnly(const std::string& folder) {
@@ -169,6 +193,14 @@ const AccessCase kCases[] = {
        HoldLock(plt);
        return Paths{Source(f), f.Path("points.wpt"), plt, plt};
      }},
+    // The waypoint file could be replaced, the track file not: neither is.
+    {"ReadOnlyFileSystem", As::kCaller, "файловая система только для чтения",
+     [](const SharedFolder& f) {
+       const std::string card = f.MakeFolder("card");
+       const std::string plt = f.Write("card/points.plt", "older track\r\n");
+       MountReadOnly(card);
+       return Paths{Source(f), f.Write("points.wpt", "older waypoints\r\n"), plt, plt};
+     }},
     {"OutputNameTooLong", As::kCaller, "слишком длинное имя",
      [](const SharedFolder& f) {
        const std::string plt = f.Path(std::string(252, 'p') + ".plt");
@@ -197,9 +229,12 @@ TEST_P(FileAccessTest, WarnsAboutThePathAndChangesNothing) {
       !secondUser->made())
     GTEST_SKIP() << "no second user (useradd as root)";
   const SharedFolder folder;
+  const ReadOnlyMountUndone unmount;
   const Paths paths = GetParam().prepare(folder);
   if (name == "AppendOnlyFolder" && !IsAppendOnly(folder.Path("locked")))
     GTEST_SKIP() << "no chattr +a here (root on a file system that has it)";
+  if (name == "ReadOnlyFileSystem" && !IsReadOnly(folder.Path("card")))
+    GTEST_SKIP() << "no read-only bind mount here (root with the right to mount)";
   const auto before = Snapshot(folder.path());
 
   const ConverterResult run =

@@ -1,5 +1,6 @@
 // The sharing rule between processes on Windows: while this test holds a
-// file open the way another copy of the program would, tavrinok-convert.exe
+// file open the way another copy of the program or a map viewer would,
+// tavrinok-convert.exe
 // converting from or into it is refused or let through, and a refused run
 // changes nothing. Also a table on standard input through a pipe, and file
 // names outside the ANSI code page.
@@ -35,6 +36,10 @@ const std::string kInUse =
     "\xF4\xE0\xE9\xEB \xE7\xE0\xED\xFF\xF2 \xE4\xF0\xF3\xE3\xEE\xE9 "
     "\xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xEE\xE9";
 const std::string kNotFound = "\xF4\xE0\xE9\xEB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED";
+// "это исходный файл или другой файл результата".
+const std::string kSameFile =
+    "\xFD\xF2\xEE \xE8\xF1\xF5\xEE\xE4\xED\xFB\xE9 \xF4\xE0\xE9\xEB \xE8\xEB\xE8 "
+    "\xE4\xF0\xF3\xE3\xEE\xE9 \xF4\xE0\xE9\xEB \xF0\xE5\xE7\xF3\xEB\xFC\xF2\xE0\xF2\xE0";
 
 struct Outcome {
   DWORD status = 0;
@@ -94,12 +99,15 @@ Outcome RunConverter(const TempFolder& folder, const std::vector<std::string>& a
   return outcome;
 }
 
-enum class Held { kSource, kWaypoints };
+enum class Held { kSource, kWaypoints, kTracks };
+// Another copy reading or writing, or a map viewer reading without delete
+// sharing, which would keep the file from being replaced.
+enum class By { kReader, kWriter, kViewer };
 
 struct SharingCase {
   const char* name;
   Held held;
-  bool heldForWriting;
+  By by;
   DWORD status;  // the converter's exit status
 };
 
@@ -110,32 +118,68 @@ TEST_P(SharingTest, FollowsTheRuleBetweenProcesses) {
   TempFolder folder;
   const std::string source = folder.Write("in.txt", kTable);
   const std::string waypoints = folder.Write("out.wpt", "old waypoints");
-  const std::string tracks = folder.Path("out.plt");
-  const std::string held = c.held == Held::kSource ? source : waypoints;
+  const bool oldTracks = c.held == Held::kTracks;
+  const std::string tracks =
+      oldTracks ? folder.Write("out.plt", "old tracks") : folder.Path("out.plt");
+  const std::string held = c.held == Held::kSource      ? source
+                           : c.held == Held::kWaypoints ? waypoints
+                                                        : tracks;
   std::unique_ptr<OutputFile> writer;
   std::unique_ptr<InputFile> reader;
-  if (c.heldForWriting)
+  HANDLE viewer = INVALID_HANDLE_VALUE;
+  if (c.by == By::kWriter)
     writer = std::make_unique<OutputFile>(held);
-  else
+  else if (c.by == By::kReader)
     reader = std::make_unique<InputFile>(held);
+  else
+    viewer = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 
   const Outcome outcome = RunConverter(folder, {"--yes", source, waypoints, tracks});
+  if (viewer != INVALID_HANDLE_VALUE) CloseHandle(viewer);
   EXPECT_EQ(outcome.status, c.status) << outcome.err;
   if (c.status == 1) {
     EXPECT_EQ(outcome.err, Refusal(held, kInUse));
     EXPECT_EQ(ReadFile(waypoints), "old waypoints");
-    EXPECT_FALSE(std::filesystem::exists(tracks));
+    if (oldTracks)
+      EXPECT_EQ(ReadFile(tracks), "old tracks");
+    else
+      EXPECT_FALSE(std::filesystem::exists(tracks));
   }
   EXPECT_EQ(ReadFile(source), kTable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, SharingTest,
-    testing::Values(SharingCase{"ASourceBeingWritten", Held::kSource, true, 1},
-                    SharingCase{"ASourceBeingRead", Held::kSource, false, 0},
-                    SharingCase{"AnOutputBeingRead", Held::kWaypoints, false, 1},
-                    SharingCase{"AnOutputBeingWritten", Held::kWaypoints, true, 1}),
+    testing::Values(SharingCase{"ASourceBeingWritten", Held::kSource, By::kWriter, 1},
+                    SharingCase{"ASourceBeingRead", Held::kSource, By::kReader, 0},
+                    SharingCase{"AnOutputBeingRead", Held::kWaypoints, By::kReader, 1},
+                    SharingCase{"AnOutputBeingWritten", Held::kWaypoints, By::kWriter, 1},
+                    SharingCase{"ATrackFileInAViewer", Held::kTracks, By::kViewer, 1}),
     [](const testing::TestParamInfo<SharingCase>& info) { return info.param.name; });
+
+// Names that differ only in case are one file: an output spelled like the
+// source in capitals, or two outputs spelled alike, is refused before
+// anything is written.
+TEST(FoldedNameTest, NamesThatDifferOnlyInCaseAreRefused) {
+  struct Case {
+    const char* waypoints;
+    const char* tracks;
+    const char* warned;
+  };
+  for (const Case& c :
+       {Case{"POINTS.TXT", "p.plt", "POINTS.TXT"}, Case{"x.wpt", "X.WPT", "X.WPT"}}) {
+    TempFolder folder;
+    const std::string source = folder.Write("points.txt", kTable);
+    const Outcome outcome =
+        RunConverter(folder, {"--yes", source, folder.Path(c.waypoints), folder.Path(c.tracks)});
+    EXPECT_EQ(outcome.status, 1u) << c.warned;
+    EXPECT_EQ(outcome.err, Refusal(folder.Path(c.warned), kSameFile));
+    EXPECT_EQ(ReadFile(source), kTable);
+    EXPECT_FALSE(FileExists(folder.Path("x.wpt")));
+    EXPECT_FALSE(FileExists(folder.Path("p.plt")));
+  }
+}
 
 TEST(StandardInputTest, ATablePipedInConvertsLikeAFile) {
   TempFolder folder;
