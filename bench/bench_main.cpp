@@ -217,7 +217,7 @@ bool Check(bool met, const std::string& what) {
 bool CheckTargets(const std::vector<Result>& results, const Result& wgs84, const Result& sk42) {
   bool all = true;
   char text[160];
-  const double sk42Times = sk42.convert.seconds / wgs84.convert.seconds;
+  const double sk42Times = sk42.unsynced.seconds / wgs84.unsynced.seconds;
   std::snprintf(
       text, sizeof text, "SK-42, %llu lines: %.2f times the same table as WGS 84, at most %.1f",
       static_cast<unsigned long long>(sk42.table.lines), sk42Times, kMaxTimesWgs84ForSk42);

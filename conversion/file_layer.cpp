@@ -105,6 +105,7 @@ bool CommitOutputs(const std::vector<OutputFile*>& outputs,
       for (OutputFile* output : outputs) output->Abandon();
       return false;
     }
+    appeared->KeepWhatAppeared();
     appeared->replacing_ = true;
   }
 }

@@ -202,6 +202,10 @@ class OutputFile {
                             const std::function<bool(const std::string&)>& mayReplace);
   void Open(Streams streams);
   void OpenReplacement();
+  // The user agreed to replace a file that appeared at the target after
+  // this output was opened: the new file takes what that one has, as it
+  // would have had the file been there from the start.
+  void KeepWhatAppeared();
   void Flush();
   void WriteAll(std::string_view bytes);
   // On Windows: the program's code for the system call on this file that

@@ -433,6 +433,16 @@ void OutputFile::OpenReplacement() {
   }
 }
 
+void OutputFile::KeepWhatAppeared() {
+  const int appeared =
+      OpenWithoutWaiting(target_, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  struct stat old;
+  const bool kept = appeared >= 0 && fstat(appeared, &old) == 0 && S_ISREG(old.st_mode) &&
+                    KeepMetadata(old, appeared, Fd(holdFd_)) && fsync(Fd(holdFd_)) == 0;
+  if (appeared >= 0) close(appeared);
+  if (!kept) throw FileError(file_code::kKeepsNoMetadata, path_);
+}
+
 void OutputFile::Abandon() {
   if (!temp_.empty()) {
     UnregisterTempFile(temp_);

@@ -364,6 +364,18 @@ int OutputFile::LastErrorCode() const {
   return LastError();
 }
 
+void OutputFile::KeepWhatAppeared() {
+  const DWORD attributes = GetFileAttributesW(SystemPath(target_).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    throw FileError(file_code::kAccessDenied, path_);  // as at the start
+  HANDLE temp = CreateFileW(SystemPath(temp_).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool kept = attributes != INVALID_FILE_ATTRIBUTES && temp != INVALID_HANDLE_VALUE &&
+                    KeepAttributes(temp, attributes);
+  if (temp != INVALID_HANDLE_VALUE) CloseHandle(temp);
+  if (!kept) throw FileError(file_code::kKeepsNoMetadata, path_);
+}
+
 void OutputFile::Abandon() {
   if (!temp_.empty()) {
     UnregisterTempFile(temp_);

@@ -5,7 +5,7 @@
 //   TAVRINOK_PROBE_FAIL=N      the Nth rename (1-based) fails with EACCES, as
 //                              a folder that refuses would
 //   TAVRINOK_PROBE_APPEAR=PATH just before the first rename another program
-//                              creates PATH
+//                              creates PATH, readable by its owner only
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -43,7 +43,7 @@ bool BeforeRename(const char* from, const char* to) {
   ++renames;
   if (renames == 1) {
     if (const char* appear = getenv("TAVRINOK_PROBE_APPEAR")) {
-      const int fd = open(appear, O_WRONLY | O_CREAT | O_EXCL, 0644);
+      const int fd = open(appear, O_WRONLY | O_CREAT | O_EXCL, 0600);
       [[maybe_unused]] const ssize_t put = write(fd, "made meanwhile\r\n", 16);
       close(fd);
     }

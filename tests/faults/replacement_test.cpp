@@ -90,6 +90,11 @@ TEST_P(CommitTest, PutsEveryOutputInPlaceOrNone) {
   if (c.replaced) {
     EXPECT_NE(ReadFile(wpt).find("OziExplorer Waypoint File"), std::string::npos);
     EXPECT_NE(ReadFile(plt).find("OziExplorer Track Point File"), std::string::npos);
+    // Replacing the file that appeared keeps it as private as it was.
+    if (appeared) {
+      EXPECT_EQ(std::filesystem::status(plt).permissions(),
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
   } else {
     expectAsBefore(wpt, c.waypointsExist, kOlderWaypoints);
     expectAsBefore(plt, c.tracksExist || appeared, appeared ? "made meanwhile\r\n" : kOlderTracks);
