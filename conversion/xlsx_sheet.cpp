@@ -159,6 +159,7 @@ class XlsxSheet final : public SheetReader {
       const std::int64_t line =
           CountAttribute(part_->xml.Attribute("r"), lastLine_ + 1, kSheetMostRows + 1);
       if (line > kSheetMostRows) throw SheetError(SheetProblem::kTooManyRows);
+      if (line < 1) throw SheetError(SheetProblem::kDamaged);  // rows count from 1
       lastLine_ = line;
       ReadRow();
       if (cells_.Empty()) continue;

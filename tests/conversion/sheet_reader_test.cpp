@@ -203,6 +203,8 @@ const BadCase kBadCases[] = {
      SheetProblem::kTooManyRows},
     {"shared string out of range", MakeXlsx("<row><c t=\"s\"><v>3</v></c></row>"),
      SheetProblem::kDamaged},
+    // Rows count from 1; a row 0 would be a line the table cannot have.
+    {"xlsx row 0", MakeXlsx("<row r=\"0\"><c><v>1</v></c></row>"), SheetProblem::kDamaged},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, BadSheet, testing::ValuesIn(kBadCases));
