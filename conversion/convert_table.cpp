@@ -273,11 +273,11 @@ class Run {
     return survey;
   }
 
-  // Both outputs name one GPX file, or one KML file.
+  // Both outputs name one GPX file, or one KML file: one file as the
+  // same-file refusal judges it, folded names on a case-blind folder too.
   bool OneDocument() const {
     if (waypointFormat_ == OutputFormat::kOzi || waypointFormat_ != trackFormat_) return false;
-    const auto waypoints = IdentifyPath(paths_.waypoints);
-    return waypoints && waypoints == IdentifyPath(paths_.tracks);
+    return NameOneFile(paths_.waypoints, paths_.tracks);
   }
 
   bool MayReplace(const std::string& path) {

@@ -91,7 +91,15 @@ const std::string kOlderTracks = "older tracks\r\n";
 const std::string kLongName(251, 'n');
 
 // What a file on the medium must hold afterwards.
-enum class Holds { kTable, kNewWaypoints, kNewTracks, kOlderWaypoints, kOlderTracks, kAnything };
+enum class Holds {
+  kTable,
+  kNewWaypoints,
+  kNewTracks,
+  kNewGpxWithBoth,
+  kOlderWaypoints,
+  kOlderTracks,
+  kAnything
+};
 
 struct MediaCase {
   const char* name;
@@ -177,6 +185,15 @@ const MediaCase kCases[] = {
      },
      1,
      {{"points.txt", Holds::kTable}}},
+    // One .gpx for both kinds, however it is spelt, whether it is there or not.
+    {"OneGpxNamedAlikeButForCase",
+     true,
+     [](Mounted& m) {
+       return std::vector<std::string>{"--yes", Put(m, "points.txt", kTable), m.Path("x.gpx"),
+                                       m.Path("X.GPX")};
+     },
+     0,
+     {{"points.txt", Holds::kTable}, {"x.gpx", Holds::kNewGpxWithBoth}}},
     {"NamesOf255Bytes",
      false,
      [](Mounted& m) {
@@ -198,6 +215,9 @@ bool HoldsWhat(Holds what, const std::string& bytes) {
       return bytes.starts_with("OziExplorer Waypoint File") && bytes.ends_with(",,,\r\n");
     case Holds::kNewTracks:
       return bytes.starts_with("OziExplorer Track Point File") && bytes.ends_with(",,,\r\n");
+    case Holds::kNewGpxWithBoth:
+      return bytes.find("<wpt ") != std::string::npos &&
+             bytes.find("<trkpt ") != std::string::npos && bytes.ends_with("</gpx>\n");
     case Holds::kOlderWaypoints:
       return bytes == kOlderWaypoints;
     case Holds::kOlderTracks:
