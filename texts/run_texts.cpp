@@ -30,6 +30,15 @@ bool Any(const RunSummary& summary, Rejection why) {
                      [why](const SkippedLine& line) { return line.why == why; });
 }
 
+// Rows whose numbers read can still give no point: one off the globe is
+// left out of GPX and KML, and an SK-42 one beyond the poles has no WGS 84
+// place.
+const char* OffTheGlobeWords(const RunSummary& summary) {
+  return Any(summary, Rejection::kOffTheGlobe) || Any(summary, Rejection::kBeyondThePoles)
+             ? " или точки вне земного шара"
+             : "";
+}
+
 // The usual cause of a table none of whose numbers read: it was saved where
 // the other decimal separator is in use.
 std::string SeparatorSentence(const RunSummary& summary) {
@@ -49,13 +58,13 @@ std::string NoOutputNameText(RunEvents::Output output) {
 
 std::string UnwrittenFileNote(const RunSummary& summary) {
   if ((summary.waypointsWritten == 0) == (summary.tracksWritten == 0)) return {};
+  const std::string why = std::string(" числа не читаются") + OffTheGlobeWords(summary) + ".";
   if (summary.waypointsWritten == 0)
     return summary.waypointRows == 0
                ? "Файл путевых точек не создан: ни одна строка не помечена P."
-               : "Файл путевых точек не создан: ни в одной строке с меткой P числа не читаются.";
-  return summary.trackRows == 0
-             ? "Файл трека не создан: нет строк с меткой T или без метки."
-             : "Файл трека не создан: ни в одной строке трека числа не читаются.";
+               : "Файл путевых точек не создан: ни в одной строке с меткой P" + why;
+  return summary.trackRows == 0 ? "Файл трека не создан: нет строк с меткой T или без метки."
+                                : "Файл трека не создан: ни в одной строке трека" + why;
 }
 
 namespace {
@@ -101,9 +110,7 @@ std::string SkippedLinesNote(const RunSummary& summary) {
     note += (i > 0 ? ", " : "") + std::to_string(summary.firstSkipped[i].lineNumber);
   const auto more = summary.skippedLines - static_cast<std::int64_t>(listed);
   if (more > 0) note += " и ещё " + std::to_string(more);
-  note += Any(summary, Rejection::kOffTheGlobe) || Any(summary, Rejection::kBeyondThePoles)
-              ? " — числа в них не читаются или точки вне земного шара."
-              : " — числа в них не читаются.";
+  note += std::string(" — числа в них не читаются") + OffTheGlobeWords(summary) + ".";
   return note + SeparatorSentence(summary);
 }
 

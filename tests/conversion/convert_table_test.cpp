@@ -133,6 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnwrittenCase{"onlyTrackUnderAHeading",
                       "Name\tLat\tMin\tLon\tMin\tAlt\tDescr\tPoint\r\nT\t53\t1\t50\t2\r\n",
                       "Файл путевых точек не создан: ни одна строка не помечена P."},
+        // Numbers that read but give no point say so too.
+        UnwrittenCase{"waypointsBeyondThePoles",
+                      "Name\tLat SK-42\tMin\tLon\tMin\r\nW\t-90\t30\t50\t2\t\t\tP\r\n"
+                      "T\t53\t1\t50\t2\r\n",
+                      "Файл путевых точек не создан: ни в одной строке с меткой P числа не "
+                      "читаются или точки вне земного шара."},
         UnwrittenCase{"bothWritten", "W\t53\t1\t50\t2\t\t\tPT\r\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
