@@ -470,30 +470,22 @@ void AppendWidened(std::string& out, std::string_view windows1251) {
 }
 
 bool IsValidUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
+    if (p[i] < 0x80) {
       ++i;
       continue;
     }
-    const Utf8Unit unit = FirstUtf8Unit(text.substr(i));
-    if (!unit.valid) return false;
-    i += unit.size;
+    Lead lead = ReadLead(p[i]);
+    if (!lead.valid || text.size() - i <= lead.following) return false;
+    for (std::size_t k = 1; k <= lead.following; ++k) {
+      if (p[i + k] < lead.low || p[i + k] > lead.high) return false;
+      lead.low = 0x80;
+      lead.high = 0xBF;
+    }
+    i += lead.following + 1;
   }
   return true;
-}
-
-Utf8Unit FirstUtf8Unit(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  Lead lead = ReadLead(p[0]);
-  if (!lead.valid) return {};
-  // A byte out of range ends the subpart without being part of it.
-  std::size_t k = 1;
-  for (; k <= lead.following && k < text.size(); ++k) {
-    if (p[k] < lead.low || p[k] > lead.high) break;
-    lead.low = 0x80;
-    lead.high = 0xBF;
-  }
-  return {k, k > lead.following};
 }
 
 }  // namespace tavrinok

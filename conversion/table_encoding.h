@@ -38,14 +38,6 @@ void AppendWidened(std::string& out, std::string_view windows1251);
 // Well-formed UTF-8 throughout.
 bool IsValidUtf8(std::string_view text);
 
-// What starts a non-empty text at a byte of 0x80 or more: a well-formed
-// character, or the maximal invalid subpart that stands for one '?'.
-struct Utf8Unit {
-  std::size_t size = 1;
-  bool valid = false;
-};
-Utf8Unit FirstUtf8Unit(std::string_view text);
-
 // Reads `raw` in a resolved encoding and yields the text in TextOf(encoding).
 // A mark of that encoding at the start is dropped; each maximal invalid
 // subpart of UTF-8, each unpaired surrogate and an odd last byte of UTF-16

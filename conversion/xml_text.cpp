@@ -33,13 +33,6 @@ const char* Escaped(char c) {
   }
 }
 
-// A whole, valid two-byte UTF-8 character at the start.
-bool IsTwoByteCharacter(std::string_view text) {
-  if (text.size() < 2) return false;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  return lead >= 0xC2 && lead <= 0xDF && (static_cast<unsigned char>(text[1]) & 0xC0) == 0x80;
-}
-
 bool AllowedControl(unsigned char b) {
   return b == '\t' || b == '\n' || b == '\r';
 }
@@ -61,14 +54,10 @@ void AppendXmlText(std::string& out, std::string_view text, TextEncoding encodin
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t run = i;
-    while (run < text.size()) {
-      if (kPlain[static_cast<unsigned char>(text[run])])
-        ++run;
-      else if (utf8 && IsTwoByteCharacter(text.substr(run)))  // Cyrillic, as most text is
-        run += 2;
-      else
-        break;
-    }
+    while (run < text.size() && (kPlain[static_cast<unsigned char>(text[run])] ||
+                                 (utf8 && static_cast<unsigned char>(text[run]) >= 0x80 &&
+                                  static_cast<unsigned char>(text[run]) != 0xEF)))
+      ++run;
     out.append(text, i, run - i);
     if (run == text.size()) break;
     i = run;
@@ -85,18 +74,15 @@ void AppendXmlText(std::string& out, std::string_view text, TextEncoding encodin
       i = end;
       continue;
     } else {
-      // A spreadsheet's text is not checked on reading. EF BF BE and EF BF BF
-      // are U+FFFE and U+FFFF, which XML forbids.
-      const Utf8Unit unit = FirstUtf8Unit(text.substr(i));
-      const bool forbidden =
-          !unit.valid || (text.compare(i, 2, "\xEF\xBF") == 0 && unit.size == 3 &&
-                          static_cast<unsigned char>(text[i + 2]) >= 0xBE);
-      if (forbidden)
+      // EF BF BE and EF BF BF are U+FFFE and U+FFFF, which XML forbids.
+      const bool forbidden = text.substr(i, 2) == "\xEF\xBF" && i + 2 < text.size() &&
+                             static_cast<unsigned char>(text[i + 2]) >= 0xBE;
+      if (forbidden) {
         out += '?';
-      else
-        out.append(text, i, unit.size);
-      i += unit.size;
-      continue;
+        i += 2;
+      } else {
+        out += text[i];
+      }
     }
     ++i;
   }

@@ -10,9 +10,9 @@
 namespace tavrinok {
 
 // `text` as XML character data in UTF-8: & < > " ' escaped, a Windows-1251
-// text widened, characters XML 1.0 forbids and bytes that are not UTF-8 as
-// '?'. With `singleQuotes`, each pair of double quotes counts as one, as in
-// a spreadsheet's quoted cell.
+// text widened, characters XML 1.0 forbids as '?'. With `singleQuotes`,
+// each pair of double quotes counts as one, as in a spreadsheet's quoted
+// cell.
 void AppendXmlText(std::string& out, std::string_view text, TextEncoding encoding,
                    bool singleQuotes = false);
 

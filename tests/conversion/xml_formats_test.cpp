@@ -109,8 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
         XmlTextCase{"NonCharacters", "a\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF\xBD", kUtf8,
                     "a??\xEF\xBF\xBD"},
         XmlTextCase{"Utf8Kept", "Қала Сад 😀", kUtf8, "Қала Сад 😀"},
-        // A damaged spreadsheet's text: each maximal invalid part is one '?'.
-        XmlTextCase{"BytesNotUtf8", "N\xFF\xED\xA0\x80x\xC0\x80\xE2\x82", kUtf8, "N????x???"},
         XmlTextCase{"Windows1251Widened", "\xD1\xE0\xE4 \xB9\x98\xA0&", kWindows1251,
                     "Сад №?\u00A0&amp;"},
         XmlTextCase{"Windows1251Controls", std::string("\x01\xC0\0", 3), kWindows1251, "?А?"}),

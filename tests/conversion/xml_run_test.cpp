@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "conversion/convert_table.h"
 #include "scripted_boxes.h"
-#include "sheet_files.h"
 #include "test_support.h"
 #include "texts/run_texts.h"
 
@@ -134,14 +131,6 @@ std::string Utf16Le(const std::u16string& text) {
   return out;
 }
 
-// An .ods sheet of one row of text cells.
-std::string OdsRow(std::initializer_list<std::string_view> cells) {
-  std::string row = "<table:table-row>";
-  for (const std::string_view cell : cells)
-    row += "<table:table-cell><text:p>" + std::string(cell) + "</text:p></table:table-cell>";
-  return testing_support::MakeOds(row + "</table:table-row>");
-}
-
 struct EncodingCase {
   std::string name;
   std::string table;
@@ -168,12 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Utf8", "Қала Сосна\t53\t0\t50\t0\t\t<Сад> & 😀\tP", "Қала Сосна",
                      "&lt;Сад&gt; &amp; 😀"},
         EncodingCase{"Utf16", "\xFF\xFE" + Utf16Le(u"Қала\t53\t0\t50\t0\t\t\U0001F600\tP"), "Қала",
-                     "😀"},
-        // The sheet reader hands on what the file holds; only valid UTF-8 may
-        // reach the file.
-        EncodingCase{"SheetBytesNotUtf8",
-                     OdsRow({"N\xFFx", "53", "0", "50", "0", "", "\xED\xA0\x80", "P"}), "N?x",
-                     "???"}),
+                     "😀"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
