@@ -5,6 +5,7 @@
 
 #include "conversion/sheet_cells.h"
 #include "conversion/sheet_parts.h"
+#include "conversion/table_encoding.h"
 
 namespace tavrinok {
 namespace {
@@ -115,6 +116,8 @@ void RowCells::Clear() {
 
 void RowCells::Put(std::int64_t column, std::int64_t repeat, std::string& text) {
   if (text.empty() || column >= static_cast<std::int64_t>(kSheetCellsKept)) return;
+  // Nothing checks the XML's bytes; the writers of XML need UTF-8 cells.
+  RepairUtf8(text);
   CellAsField(text);
   const auto last = static_cast<std::size_t>(
       std::min<std::int64_t>(column + repeat, static_cast<std::int64_t>(kSheetCellsKept)));

@@ -16,8 +16,8 @@
 // is also written as an .xlsx workbook of text cells, which must give the
 // very files the table gives; and an input that is a zip archive or an
 // Office compound document (such as a committed sheet in the corpus) is run
-// as the spreadsheet it claims to be, ending in its files or in its reason
-// with nothing written.
+// as the spreadsheet it claims to be, ending in its files (GPX and KML as
+// well, which libxml2 must accept) or in its reason with nothing written.
 #include <libxml/parser.h>
 #include <unistd.h>
 
@@ -300,7 +300,8 @@ void ExpectSameFile(const fs::path& written, const fs::path& expected) {
     Fail("re-encoded table wrote other bytes", ReadWhole(written));
 }
 
-// A spreadsheet from the input itself: its files, or its reason and none.
+// A spreadsheet from the input itself: its files, or its reason and none;
+// as GPX and KML, XML whatever bytes its cells hold.
 void ConvertSpreadsheet(const Outputs& files, const std::string& bytes, char separator) {
   StartRun(files, bytes);
   YesBoxes boxes;
@@ -316,6 +317,7 @@ void ConvertSpreadsheet(const Outputs& files, const std::string& bytes, char sep
   }
   if (fs::exists(files.waypoints)) Lines(ReadWhole(files.waypoints));
   if (fs::exists(files.track)) Lines(ReadWhole(files.track));
+  ConvertToXmlAndCheck(files, TableEncoding::kAuto, separator, boxes.summary);
 }
 
 // The cell a Windows-1251 field stands for, in UTF-8, when the sheet reader

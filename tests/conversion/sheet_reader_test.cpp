@@ -112,6 +112,16 @@ const CellCase kCellCases[] = {
               "<row><c><v>7</v></c><c t=\"s\"><v>0</v></c></row>",
               {"zero", "one&lt;"}),
      {"2\tone<\t\t1,25\t1\tf3\t#DIV/0!\tin line", "3\t7\tzero"}},
+    // Bytes that are no UTF-8 would make the GPX and KML files no XML.
+    {"cells not in UTF-8 read as a UTF-8 table does, each bad run a '?'",
+     MakeOds(OdsRow(OdsText("<text:p>N\xFF\xC0\x80x</text:p>") +
+                    OdsText("<text:p>\xED\xA0\x80 \xE2\x82y \xD0\xAF</text:p>"))),
+     {"1\tN???x\t??? ?y Я"}},
+    {"xlsx cells not in UTF-8, shared and inline",
+     MakeXlsx("<row r=\"1\"><c t=\"s\"><v>0</v></c>"
+              "<c t=\"inlineStr\"><is><t>\xF4\x90\x80\x80z</t></is></c></row>",
+              {"a\xEF\xBF"}),
+     {"1\ta?\t????z"}},
     {"xlsx empty rows and cells give nothing",
      MakeXlsx(
          "<row r=\"1\"><c r=\"A1\" s=\"1\"/></row><row r=\"4\"><c r=\"B4\"><v>2</v></c></row>"),
