@@ -109,6 +109,15 @@ std::int64_t CountAttribute(std::optional<std::string_view> value, std::int64_t 
   return count;
 }
 
+void CheckCellLength(const std::string& text) {
+  if (text.size() > kLongestCellText) throw SheetError(SheetProblem::kXmlTooComplex);
+}
+
+void RowCells::Spend(std::uint64_t bytes) {
+  spent_ += bytes;
+  if (spent_ > kMostCellBytes) throw SheetError(SheetProblem::kZipBomb);
+}
+
 void RowCells::Clear() {
   for (std::size_t i = 0; i < used_; ++i) cells_[i].clear();
   used_ = 0;
@@ -121,6 +130,7 @@ void RowCells::Put(std::int64_t column, std::int64_t repeat, std::string& text) 
   CellAsField(text);
   const auto last = static_cast<std::size_t>(
       std::min<std::int64_t>(column + repeat, static_cast<std::int64_t>(kSheetCellsKept)));
+  Spend(text.size() * (last - static_cast<std::size_t>(column)));
   for (auto i = static_cast<std::size_t>(column); i < last; ++i) cells_[i] = text;
   used_ = std::max(used_, last);
 }

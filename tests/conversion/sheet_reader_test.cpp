@@ -163,6 +163,12 @@ std::string Nested(int depth) {
   return xml;
 }
 
+std::string Repeated(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
 const std::string kOdsType = "application/vnd.oasis.opendocument.spreadsheet";
 const std::string kCompound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 
@@ -213,6 +219,15 @@ const BadCase kBadCases[] = {
      SheetProblem::kTooManyRows},
     {"shared string out of range", MakeXlsx("<row><c t=\"s\"><v>3</v></c></row>"),
      SheetProblem::kDamaged},
+    // Texts built from many pieces are held to the length of one XML text.
+    {"ods cell longer than 8 MiB from spaces",
+     MakeOds(
+         OdsRow(OdsText("<text:p>a" + Repeated("<text:s text:c=\"1024\"/>", 8200) + "</text:p>"))),
+     SheetProblem::kXmlTooComplex},
+    {"xlsx string longer than 8 MiB from runs",
+     MakeXlsx("<row><c t=\"s\"><v>0</v></c></row>",
+              {"x</t></si><si>" + Repeated("<r><t>" + std::string(1u << 20, 'a') + "</t></r>", 9)}),
+     SheetProblem::kXmlTooComplex},
     // Rows count from 1; a row 0 would be a line the table cannot have.
     {"xlsx row 0", MakeXlsx("<row r=\"0\"><c><v>1</v></c></row>"), SheetProblem::kDamaged},
 };
@@ -241,6 +256,25 @@ TEST(BadSheet, ZipBombIsRefusedBeforeInflating) {
   EXPECT_EQ(ReadSheet(bomb), Rows{Error(SheetProblem::kZipBomb)});
   // A bomb whose directory lies about its size stops where the size says.
   EXPECT_EQ(ReadSheet(WithSizeClaimed(bomb, 1000)), Rows{Error(SheetProblem::kDamaged)});
+}
+
+// A small file of repeated rows would give far more text than it holds;
+// reading stops before the rows pass 2 GiB, not after hours. (Shared
+// strings and repeated cells count alike.)
+TEST(BadSheet, RepeatsBeyondWhatAnArchiveMayUnpackAreRefused) {
+  const std::string cells = OdsText("<text:p>" + std::string(1u << 20, 'a') + "</text:p>",
+                                    " table:number-columns-repeated=\"8\"");
+  testing_support::MemoryFile file(MakeOds(OdsRow(cells, " table:number-rows-repeated=\"300\"")));
+  const auto reader = OpenSheet(file, '.');
+  SheetRow row;
+  int rows = 0;
+  try {
+    while (reader->Next(row)) ++rows;
+    ADD_FAILURE() << "read all " << rows << " rows";
+  } catch (const SheetError& error) {
+    EXPECT_EQ(error.problem(), SheetProblem::kZipBomb);
+    EXPECT_EQ(rows, 256);  // of 8 MiB each
+  }
 }
 
 TEST(SheetSource, RecognisedByContentNotName) {
