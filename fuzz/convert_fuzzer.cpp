@@ -102,7 +102,7 @@ std::string ReadWhole(const fs::path& path) {
 }
 
 // Cuts a written file into its lines; every line must end in CR LF and hold
-// neither byte inside.
+// neither byte inside, nor the Ctrl-Z that would end the file for a reader.
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
@@ -110,6 +110,7 @@ std::vector<std::string_view> Lines(std::string_view text) {
     if (end == std::string_view::npos) Fail("file does not end in CR LF", text);
     const std::string_view line = text.substr(0, end);
     if (line.find_first_of("\r\n") != std::string_view::npos) Fail("CR or LF inside a line", line);
+    if (line.find('\x1A') != std::string_view::npos) Fail("Ctrl-Z inside a line", line);
     lines.push_back(line);
     text.remove_prefix(end + 2);
   }

@@ -96,6 +96,10 @@ const CellCase kCellCases[] = {
                             "<text:p>  a  <text:s text:c=\"2\"/>b<text:tab/>c</text:p>"
                             "<text:p>d<text:line-break/><text:span>e</text:span></text:p>"))),
      {"1\ta   b\tc d e"}},
+    // A Ctrl-Z ends a text table, and the text files' readers, mid-line.
+    {"ods Ctrl-Z a space like a line break",
+     MakeOds(OdsRow(OdsText("<text:p>a&#26;b\x1A</text:p>") + OdsText("<text:p>c</text:p>"))),
+     {"1\ta b \tc"}},
     {"ods quotes as a text export writes them",
      MakeOds(OdsRow(OdsText("<text:p>\"Родник\"</text:p>") + OdsText("<text:p>1\"</text:p>"))),
      {"1\t\"\"\"Родник\"\"\"\t\"1\"\"\""}},
@@ -117,6 +121,11 @@ const CellCase kCellCases[] = {
      MakeOds(OdsRow(OdsText("<text:p>N\xFF\xC0\x80x</text:p>") +
                     OdsText("<text:p>\xED\xA0\x80 \xE2\x82y \xD0\xAF</text:p>"))),
      {"1\tN???x\t??? ?y Я"}},
+    {"xlsx Ctrl-Z escaped, shared and inline",
+     MakeXlsx("<row r=\"1\"><c t=\"s\"><v>0</v></c>"
+              "<c t=\"inlineStr\"><is><t>_x001A_z</t></is></c></row>",
+              {"a_x001a_"}),
+     {"1\ta \t z"}},
     {"xlsx cells not in UTF-8, shared and inline",
      MakeXlsx("<row r=\"1\"><c t=\"s\"><v>0</v></c>"
               "<c t=\"inlineStr\"><is><t>\xF4\x90\x80\x80z</t></is></c></row>",
