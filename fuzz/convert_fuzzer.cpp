@@ -217,15 +217,23 @@ void CheckXml(const fs::path& path) {
   xmlFreeDoc(document);
 }
 
+void CheckNoTemporaryFile() {
+  for (const auto& entry : fs::directory_iterator(WorkFolder()))
+    if (entry.path().extension() == ".tavrinok-tmp") Fail("temporary file left behind");
+}
+
 // The same table as GPX (one file for both kinds) and as KML (a file for
-// each): well-formed, and holding no point the waypoint and track files lack.
+// each), over older files: an output the run wrote is well-formed, one it
+// wrote nothing for is left as it was, and together they hold no point the
+// waypoint and track files lack.
 void ConvertToXmlAndCheck(const Outputs& files, TableEncoding encoding, char separator,
                           const RunSummary& ozi) {
+  static constexpr std::string_view kOlder = "an older file\r\n";
   const fs::path& folder = WorkFolder();
   for (const auto& [waypoints, track] : {std::pair{folder / "both.gpx", folder / "both.gpx"},
                                          std::pair{folder / "points.kml", folder / "track.kml"}}) {
-    fs::remove(waypoints);
-    fs::remove(track);
+    for (const fs::path& path : {waypoints, track})
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << kOlder;
     YesBoxes boxes;
     try {
       ConvertTable({files.source, waypoints, track}, boxes,
@@ -233,11 +241,21 @@ void ConvertToXmlAndCheck(const Outputs& files, TableEncoding encoding, char sep
     } catch (const FileError& error) {
       Fail(std::string("file error: ") + error.what());
     }
-    if (boxes.summary.waypointsWritten > ozi.waypointsWritten ||
-        boxes.summary.tracksWritten > ozi.tracksWritten)
+    const RunSummary& summary = boxes.summary;
+    if (summary.waypointsWritten > ozi.waypointsWritten ||
+        summary.tracksWritten > ozi.tracksWritten)
       Fail("more points in " + waypoints.extension().string() + " than in the waypoint files");
-    for (const fs::path& path : {waypoints, track})
-      if (fs::exists(path)) CheckXml(path);
+    const bool one = waypoints == track;
+    const bool any = summary.waypointsWritten + summary.tracksWritten > 0;
+    for (const auto& [path, wrote] :
+         {std::pair{waypoints, one ? any : summary.waypointsWritten > 0},
+          std::pair{track, one ? any : summary.tracksWritten > 0}}) {
+      if (wrote)
+        CheckXml(path);
+      else if (ReadWhole(path) != kOlder)
+        Fail("an output the run wrote nothing for changed", ReadWhole(path));
+    }
+    CheckNoTemporaryFile();
   }
 }
 
@@ -286,8 +304,7 @@ void ConvertAndCheck(const Outputs& files, const std::string& bytes, TableEncodi
     if (static_cast<long long>(lines) != summary.tracksWritten) Fail("track points miscounted");
     written += lines;
   }
-  for (const auto& entry : fs::directory_iterator(WorkFolder()))
-    if (entry.path().extension() == ".tavrinok-tmp") Fail("temporary file left behind");
+  CheckNoTemporaryFile();
 
   // The run ends in the ready message exactly when it wrote some point.
   const std::string ending = written > 0 ? kReadyText : NoPointsText(files.source);
