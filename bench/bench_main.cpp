@@ -125,7 +125,7 @@ ChildRun Convert(const TempFolder& folder, int runs, const std::string& waypoint
   std::vector<std::string> command = {
       TAVRINOK_CONVERT,   "--yes",        "--decimal-separator", ".", folder / "table.txt",
       folder / waypoints, folder / tracks};
-  if (!synced) command.insert(command.begin(), {"env", "LD_PRELOAD=" TAVRINOK_NO_SYNC});
+  if (!synced) command.insert(command.begin(), "LD_PRELOAD=" TAVRINOK_NO_SYNC);
   return Best(command, runs);
 }
 

@@ -13,8 +13,9 @@ struct ChildRun {
 };
 
 // Started through tavrinok_measured_run, which looks the program up in PATH
-// when it has no slash; the child's standard output and error go to
-// /dev/null. Exit status 127: it could not be started.
+// when it has no slash and sets leading NAME=VALUE words in its environment;
+// the child's standard output and error go to /dev/null. Exit status 127: it
+// could not be started.
 ChildRun RunChild(const std::vector<std::string>& command);
 
 }  // namespace tavrinok::bench

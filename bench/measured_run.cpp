@@ -1,5 +1,8 @@
 // Runs a command and reports on descriptor 3 its wall time in seconds, its
 // peak resident size in KiB and its exit status (-1 when it did not exit).
+// Leading NAME=VALUE arguments are set in the command's environment, as env
+// would set them, but without starting env: env's own start (a few
+// milliseconds spent loading the locale) would count as the command's.
 // The benchmark starts its commands through this small program: a forked
 // child's peak counts the pages it was forked with, which, forked from the
 // benchmark itself, would be the tables and sheets the benchmark holds.
@@ -10,10 +13,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: tavrinok_measured_run COMMAND [ARGUMENT...]\n", stderr);
+    std::fputs("usage: tavrinok_measured_run [NAME=VALUE...] COMMAND [ARGUMENT...]\n", stderr);
     return 64;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -21,7 +26,10 @@ int main(int argc, char** argv) {
   if (pid < 0) return 71;
   if (pid == 0) {
     close(3);
-    execvp(argv[1], argv + 1);
+    int first = 1;
+    for (; first < argc && std::strchr(argv[first], '=') != nullptr; ++first) putenv(argv[first]);
+    if (first == argc) _exit(64);
+    execvp(argv[first], argv + first);
     _exit(127);
   }
   int status = 0;

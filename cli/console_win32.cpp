@@ -16,17 +16,10 @@ HANDLE ConsoleOf(std::FILE* stream) {
   return GetConsoleMode(handle, &mode) ? handle : nullptr;
 }
 
+// Shown as well as the code page can: "?" for what it lacks.
 std::string AnsiCodePage(std::string_view utf8) {
-  const std::wstring wide = Widen(utf8);
-  const int length = static_cast<int>(wide.size());
-  // A letter the code page lacks shows as "?", not as a look-alike that
-  // could name another file.
-  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr,
-                                       0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, bytes.data(), size,
-                      nullptr, nullptr);
-  return bytes;
+  bool lost = false;
+  return ToCodePage(utf8, GetACP(), lost);
 }
 
 }  // namespace

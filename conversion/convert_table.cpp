@@ -45,6 +45,8 @@ struct Counts {
 // track header's number) and whether each output will receive a line.
 struct Survey {
   Counts complete;
+  // The heading passed over, which is a row of neither file.
+  PointKind heading;
   bool anyWaypoint = false;
   bool anyTrack = false;
   RunSummary summary;  // whole only when no line converts
@@ -114,7 +116,10 @@ class PointPass {
   // The row's point, or nullptr when the row gives none.
   const Point* Read(const Row& row, PointKind kind, RunSummary& summary) {
     if (const auto rejection = reader_.Read(row, kind, point_)) {
-      if (!skips_.IsHeading(row)) skips_.Rejected(row, *rejection, summary);
+      if (skips_.IsHeading(row))
+        heading_ = kind;
+      else
+        skips_.Rejected(row, *rejection, summary);
       return nullptr;
     }
     if (!sk42_) return &point_;
@@ -125,6 +130,8 @@ class PointPass {
     return &point_;
   }
   bool Sk42() const { return sk42_; }
+  // The kind of the heading row passed over without a word; none if none.
+  PointKind Heading() const { return heading_; }
   void OffTheGlobe(const Point& point, const RowRejection& refusal, RunSummary& summary) {
     skips_.OffTheGlobe(point, refusal, summary);
   }
@@ -134,6 +141,7 @@ class PointPass {
   PointReader reader_;
   Point point_;
   SkipCounter skips_;
+  PointKind heading_;
   bool sk42_;
   Datum datum_;
 };
@@ -213,8 +221,8 @@ class Run {
     if (!CommitOutputs(outputs, askAgain)) return;
     source_->Close();
 
-    summary.waypointRows = survey.complete.waypoints;
-    summary.trackRows = survey.complete.tracks;
+    summary.waypointRows = survey.complete.waypoints - survey.heading.waypoint;
+    summary.trackRows = survey.complete.tracks - survey.heading.track;
     events_.Done(summary);
   }
 
@@ -260,6 +268,8 @@ class Run {
       survey.anyWaypoint |= kind.waypoint && Holds(waypointFormat_, refusal);
       survey.anyTrack |= kind.track && Holds(trackFormat_, refusal);
     }
+    // The first complete row, the only one that can be the heading, is always read.
+    survey.heading = pass.Heading();
     return survey;
   }
 

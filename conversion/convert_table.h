@@ -30,8 +30,8 @@ constexpr std::size_t kListedSkippedLines = 20;
 struct RunSummary {
   std::int64_t waypointsWritten = 0;
   std::int64_t tracksWritten = 0;
-  // Complete rows marked for each file, whether their numbers read or not:
-  // what tells why a file was not written.
+  // Complete rows marked for each file, whether their numbers read or not,
+  // the heading aside: what tells why a file was not written.
   std::int64_t waypointRows = 0;
   std::int64_t trackRows = 0;
   std::int64_t skippedLines = 0;

@@ -437,9 +437,13 @@ void OutputFile::KeepWhatAppeared() {
   const int appeared =
       OpenWithoutWaiting(target_, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
   struct stat old;
-  const bool kept = appeared >= 0 && fstat(appeared, &old) == 0 && S_ISREG(old.st_mode) &&
-                    KeepMetadata(old, appeared, Fd(holdFd_)) && fsync(Fd(holdFd_)) == 0;
+  const bool regular = appeared >= 0 && fstat(appeared, &old) == 0 && S_ISREG(old.st_mode);
+  // As at the start: a rename would split a file with other names.
+  const bool linked = regular && old.st_nlink > 1;
+  const bool kept =
+      regular && !linked && KeepMetadata(old, appeared, Fd(holdFd_)) && fsync(Fd(holdFd_)) == 0;
   if (appeared >= 0) close(appeared);
+  if (linked) throw FileError(file_code::kOtherNames, path_);
   if (!kept) throw FileError(file_code::kKeepsNoMetadata, path_);
 }
 

@@ -365,13 +365,20 @@ int OutputFile::LastErrorCode() const {
 }
 
 void OutputFile::KeepWhatAppeared() {
-  const DWORD attributes = GetFileAttributesW(SystemPath(target_).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-    throw FileError(file_code::kAccessDenied, path_);  // as at the start
+  const HANDLE appeared =
+      CreateFileW(SystemPath(target_).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known =
+      appeared != INVALID_HANDLE_VALUE && GetFileInformationByHandle(appeared, &info);
+  if (appeared != INVALID_HANDLE_VALUE) CloseHandle(appeared);
+  // As at the start.
+  if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
+    throw FileError(file_code::kAccessDenied, path_);
+  if (known && info.nNumberOfLinks > 1) throw FileError(file_code::kOtherNames, path_);
   HANDLE temp = CreateFileW(SystemPath(temp_).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  const bool kept = attributes != INVALID_FILE_ATTRIBUTES && temp != INVALID_HANDLE_VALUE &&
-                    KeepAttributes(temp, attributes);
+  const bool kept =
+      known && temp != INVALID_HANDLE_VALUE && KeepAttributes(temp, info.dwFileAttributes);
   if (temp != INVALID_HANDLE_VALUE) CloseHandle(temp);
   if (!kept) throw FileError(file_code::kKeepsNoMetadata, path_);
 }

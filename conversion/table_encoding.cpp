@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavrinok {
 namespace {
@@ -70,17 +73,61 @@ inline Lead ReadLead(unsigned char b) {
   return {0, 0, 0, false};
 }
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-
-inline std::uint64_t Load8(const unsigned char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
 // A whole, valid two-byte sequence at p.
 inline bool IsTwoByteCharacter(const unsigned char* p, std::size_t size) {
   return size >= 2 && p[0] >= 0xC2 && p[0] <= 0xDF && (p[1] & 0xC0) == 0x80;
+}
+
+// The start of [p, p + size), from a character's first byte, that is ASCII
+// and whole two-byte characters only (the Latin and Cyrillic of nearly every
+// table) and, when `kEndOfTextEnds`, holds no Ctrl-Z; the caller takes the
+// rest a character at a time. `high` is set when the start holds a byte of
+// 0x80 or more.
+struct PlainStart {
+  std::size_t size = 0;
+  bool high = false;
+};
+
+template <bool kEndOfTextEnds>
+inline PlainStart FindPlainStart(const unsigned char* p, std::size_t size) {
+  PlainStart start;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, kept only when every lead (C2 to DF) is
+  // followed by a continuation (80 to BF) and every continuation follows a
+  // lead, inside the sixteen: no character is cut at their end.
+  constexpr std::size_t kWidth = 16;
+  const __m128i beforeLeads = _mm_set1_epi8(static_cast<char>(0xC1));
+  const __m128i afterLeads = _mm_set1_epi8(static_cast<char>(0xE0));
+  const __m128i afterContinuations = _mm_set1_epi8(static_cast<char>(0xC0));
+  const __m128i endOfText = _mm_set1_epi8(static_cast<char>(kEndOfText));
+  unsigned anyHigh = 0;
+  for (; size - start.size >= kWidth; start.size += kWidth) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + start.size));
+    if (kEndOfTextEnds && _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, endOfText)) != 0) break;
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+    if (high == 0) continue;
+    // Compared as signed bytes: ASCII is above every byte of 0x80 or more.
+    const auto leads = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpgt_epi8(chunk, beforeLeads), _mm_cmplt_epi8(chunk, afterLeads))));
+    const auto continuations =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(chunk, afterContinuations)));
+    if ((leads | continuations) != high || continuations != leads << 1) break;
+    anyHigh |= high;
+  }
+  start.high = anyHigh != 0;
+#else
+  // Plain ASCII eight bytes at a time.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = kOnes * 0x80;
+  for (; size - start.size >= 8; start.size += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + start.size, sizeof word);
+    const std::uint64_t x = word ^ (kOnes * kEndOfText);
+    const std::uint64_t endOfText = kEndOfTextEnds ? (x - kOnes) & ~x : 0;
+    if (((word | endOfText) & kHighBits) != 0) break;
+  }
+#endif
+  return start;
 }
 
 struct Decoded {
@@ -123,12 +170,10 @@ Decoded DecodeUtf8(const unsigned char* in, std::size_t inSize, char* out, std::
   std::size_t i = 0;
   std::size_t o = 0;
   while (i < inSize && o < outSize) {
-    // ASCII eight bytes at a time: the number cells and TABs of a line are.
-    while (inSize - i >= 8 && outSize - o >= 8 && (Load8(in + i) & kHighBits) == 0) {
-      std::memcpy(out + o, in + i, 8);
-      i += 8;
-      o += 8;
-    }
+    const std::size_t plain = FindPlainStart<false>(in + i, std::min(inSize - i, outSize - o)).size;
+    std::memcpy(out + o, in + i, plain);
+    i += plain;
+    o += plain;
     if (i == inSize || o == outSize) break;
     const unsigned char b = in[i];
     if (b < 0x80) {
@@ -247,7 +292,9 @@ class Utf8Check {
   bool Feed(const unsigned char* p, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
       if (following_ == 0) {
-        while (size - i >= 8 && IsPlainAscii(Load8(p + i))) i += 8;
+        const PlainStart plain = FindPlainStart<true>(p + i, size - i);
+        high_seen_ |= plain.high;
+        i += plain.size;
         if (i == size) break;
       }
       if (following_ == 0 && IsTwoByteCharacter(p + i, size - i)) {
@@ -277,12 +324,6 @@ class Utf8Check {
   bool IsUtf8() const { return !invalid_ && following_ == 0 && high_seen_; }
 
  private:
-  // Eight ASCII bytes none of which is a Ctrl-Z.
-  static bool IsPlainAscii(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    const std::uint64_t x = word ^ (kOnes * kEndOfText);
-    return ((word | ((x - kOnes) & ~x)) & kHighBits) == 0;
-  }
   bool Fail() {
     invalid_ = true;
     return false;
@@ -380,11 +421,20 @@ std::size_t DecodingSource::DecodeInto(char* buffer, std::size_t size) {
 void AppendNarrowed(std::string& out, std::string_view utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t n = utf8.size();
+  // A character never narrows to more than one byte.
+  const std::size_t before = out.size();
+  out.resize(before + n);
+  char* put = out.data() + before;
   for (std::size_t i = 0; i < n;) {
     const unsigned char b = p[i];
     if (b < 0x80) {
-      out += static_cast<char>(b);
+      *put++ = static_cast<char>(b);
       ++i;
+      continue;
+    }
+    if (IsTwoByteCharacter(p + i, n - i)) {
+      *put++ = Narrow(static_cast<char32_t>((b & 0x1F) << 6 | (p[i + 1] & 0x3F)));
+      i += 2;
       continue;
     }
     // Well formed, as the decoder wrote it; a stray byte counts as one '?'.
@@ -393,9 +443,10 @@ void AppendNarrowed(std::string& out, std::string_view utf8) {
     std::size_t k = 1;
     for (; k <= lead.following && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k)
       c = (c << 6) | (p[i + k] & 0x3F);
-    out += lead.valid && k > lead.following ? Narrow(c) : '?';
+    *put++ = lead.valid && k > lead.following ? Narrow(c) : '?';
     i += k;
   }
+  out.resize(static_cast<std::size_t>(put - out.data()));
 }
 
 void AppendWidened(std::string& out, std::string_view windows1251) {

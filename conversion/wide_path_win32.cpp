@@ -23,6 +23,26 @@ std::string Narrow(std::wstring_view wide) {
   return utf8;
 }
 
+std::string ToCodePage(std::string_view utf8, unsigned codePage, bool& lost) {
+  lost = false;
+  const std::wstring wide = Widen(utf8);
+  if (wide.empty()) return {};
+  const int length = static_cast<int>(wide.size());
+  // UTF-8, the code page under Windows' worldwide language option, holds
+  // every character; its conversion fails when asked for no best fit or
+  // for a report of lost characters.
+  const bool utf8CodePage = codePage == CP_UTF8;
+  const DWORD flags = utf8CodePage ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL used = FALSE;
+  BOOL* const report = utf8CodePage ? nullptr : &used;
+  const int size =
+      WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, nullptr, report);
+  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  WideCharToMultiByte(codePage, flags, wide.data(), length, bytes.data(), size, nullptr, report);
+  lost = used || size <= 0;
+  return bytes;
+}
+
 std::wstring SystemPath(std::string_view utf8) {
   std::wstring wide = Widen(utf8);
   if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) return wide;

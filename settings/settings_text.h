@@ -16,4 +16,9 @@ std::string SettingsText(std::string_view fileBytes);
 // when the file's encoding cannot hold it, rather than storing a mangled one.
 std::string SettingsBytes(const std::string& path);
 
+#ifdef _WIN32
+// The same for the ANSI code page `codePage`.
+std::string SettingsBytes(const std::string& path, unsigned codePage);
+#endif
+
 }  // namespace tavrinok

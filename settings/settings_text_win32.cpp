@@ -46,22 +46,18 @@ std::string SettingsText(std::string_view fileBytes) {
   return Narrow(FromCodePage(CP_ACP, 0, fileBytes));
 }
 
-std::string SettingsBytes(const std::string& path) {
-  const std::wstring wide = Widen(path);
-  if (wide.empty()) return {};
-  const int length = static_cast<int>(wide.size());
-  // No best fit: "қ" must not quietly become "к" or "?".
-  BOOL lost = FALSE;
-  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr,
-                                       0, nullptr, &lost);
-  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, bytes.data(), size,
-                      nullptr, &lost);
-  if (lost || size <= 0)
+std::string SettingsBytes(const std::string& path, unsigned codePage) {
+  bool lost = false;
+  std::string bytes = ToCodePage(path, codePage, lost);
+  if (lost)
     throw std::runtime_error("Путь " + path +
                              " нельзя сохранить в файле настроек: в кодовой странице Windows нет "
                              "некоторых его букв");
   return bytes;
+}
+
+std::string SettingsBytes(const std::string& path) {
+  return SettingsBytes(path, GetACP());
 }
 
 }  // namespace tavrinok

@@ -126,6 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "Файл трека не создан: нет строк с меткой T или без метки."},
         UnwrittenCase{"trackNumbersUnreadable", "W\t53\t1\t50\t2\t\t\tP\r\nT\t53\t61\t50\t1\r\n",
                       "Файл трека не создан: ни в одной строке трека числа не читаются."},
+        // A heading row is no row of either file, whatever its marker cell says.
+        UnwrittenCase{"onlyWaypointsUnderAHeading",
+                      "Name\tLat\tMin\tLon\tMin\tAlt\tDescr\tKind\r\nW\t53\t1\t50\t2\t\t\tP\r\n",
+                      "Файл трека не создан: нет строк с меткой T или без метки."},
+        UnwrittenCase{"onlyTrackUnderAHeading",
+                      "Name\tLat\tMin\tLon\tMin\tAlt\tDescr\tPoint\r\nT\t53\t1\t50\t2\r\n",
+                      "Файл путевых точек не создан: ни одна строка не помечена P."},
         UnwrittenCase{"bothWritten", "W\t53\t1\t50\t2\t\t\tPT\r\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

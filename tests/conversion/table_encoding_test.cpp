@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -177,6 +178,61 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResolveEncodingTest,
                            return std::get<0>(info.param).name + "_chunk" +
                                   std::to_string(std::get<1>(info.param));
                          });
+
+// Sixteen bytes are checked at once where a whole read allows it; read one
+// byte at a time, every character goes the byte-by-byte way.
+std::string DecodedUtf8(const std::string& bytes, std::size_t chunk, std::size_t readSize) {
+  MemorySource raw(bytes, chunk);
+  DecodingSource source(raw, kUtf8);
+  std::string out;
+  std::string buffer(readSize, '\0');
+  for (std::size_t n; (n = source.Read(buffer.data(), buffer.size())) != 0;)
+    out.append(buffer, 0, n);
+  return out;
+}
+
+TEST(Utf8FastPathTest, AgreesWithByteByByteOnRandomText) {
+  // Pieces that sit in and across sixteen-byte blocks: ASCII, Cyrillic, the
+  // longer characters, and every kind of broken sequence.
+  const std::vector<std::string> pieces = {"a",
+                                           "WP0001\t",
+                                           "\r\n",
+                                           "Ж",
+                                           "ё",
+                                           "Ф",
+                                           "Юг",
+                                           "\x1A",
+                                           "\xC2\x80",
+                                           "\xDF\xBF",
+                                           "€",
+                                           "😀",
+                                           "\x80",
+                                           "\xBF",
+                                           "\xC0\xAF",
+                                           "\xC1",
+                                           "\xD0",
+                                           "\xE0\x80",
+                                           "\xED\xA0\x80",
+                                           "\xF4\x90",
+                                           "\xFF"};
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> rare(0, 40);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const std::size_t length = static_cast<std::size_t>(round % 120);
+    while (text.size() < length) {
+      // Mostly ASCII and Cyrillic, as tables are; now and then anything.
+      const std::size_t piece = rare(random) == 0 ? pick(random) : pick(random) % 7;
+      text += pieces[piece];
+    }
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_EQ(DecodedUtf8(text, static_cast<std::size_t>(-1), 4096), DecodedUtf8(text, 1, 1));
+    MemorySource whole(text);
+    MemorySource byByte(text, 1);
+    EXPECT_EQ(ResolveEncoding(whole, kAuto), ResolveEncoding(byByte, kAuto));
+  }
+}
 
 }  // namespace
 }  // namespace tavrinok

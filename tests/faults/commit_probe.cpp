@@ -6,6 +6,7 @@
 //                              a folder that refuses would
 //   TAVRINOK_PROBE_APPEAR=PATH just before the first rename another program
 //                              creates PATH, readable by its owner only
+//   TAVRINOK_PROBE_SECOND_NAME=PATH  and gives that file PATH as a second name
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -46,6 +47,10 @@ bool BeforeRename(const char* from, const char* to) {
       const int fd = open(appear, O_WRONLY | O_CREAT | O_EXCL, 0600);
       [[maybe_unused]] const ssize_t put = write(fd, "made meanwhile\r\n", 16);
       close(fd);
+      if (const char* second = getenv("TAVRINOK_PROBE_SECOND_NAME")) {
+        using Call = int (*)(const char*, const char*);
+        reinterpret_cast<Call>(dlsym(RTLD_NEXT, "link"))(appear, second);
+      }
     }
   }
   Log(std::string("rename ") + from + " " + to);

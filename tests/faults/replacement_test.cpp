@@ -40,7 +40,8 @@ struct CommitCase {
   std::vector<std::string> (*settings)(const SharedFolder&);
   const char* answer;
   int exitStatus;
-  bool replaced;  // else every file as it was
+  bool replaced;                                                 // else every file as it was
+  const char* reason = "File access denied (нет прав доступа)";  // of a failed run
 };
 
 const CommitCase kCommitCases[] = {
@@ -64,6 +65,14 @@ const CommitCase kCommitCases[] = {
        return std::vector<std::string>{"TAVRINOK_PROBE_APPEAR=" + f.Path("points.plt")};
      },
      "--yes", 0, true},
+    // The file that appeared has a second name, which replacing it would split.
+    {"AFileWithTwoNamesAppearsAndTheAnswerIsYes", false, false,
+     [](const SharedFolder& f) {
+       return std::vector<std::string>{"TAVRINOK_PROBE_APPEAR=" + f.Path("points.plt"),
+                                       "TAVRINOK_PROBE_SECOND_NAME=" + f.Path("second.plt")};
+     },
+     "--yes", 3, false,
+     "I/O error 106 (у файла есть другие имена (жёсткие ссылки), замена разделила бы их)"},
 };
 
 class CommitTest : public testing::TestWithParam<CommitCase> {};
@@ -100,7 +109,7 @@ TEST_P(CommitTest, PutsEveryOutputInPlaceOrNone) {
     expectAsBefore(plt, c.tracksExist || appeared, appeared ? "made meanwhile\r\n" : kOlderTracks);
   }
   if (c.exitStatus == 3) {
-    EXPECT_EQ(run.err, plt + ": File access denied (нет прав доступа)\n");
+    EXPECT_EQ(run.err, plt + ": " + c.reason + "\n");
   }
   if (c.exitStatus == 2) {
     EXPECT_EQ(run.err, "Файл " + plt + " оставлен как был.\n");

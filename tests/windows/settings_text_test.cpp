@@ -1,6 +1,8 @@
 // The settings file on a Russian Windows: its paths are Windows-1251 bytes,
 // the program's are UTF-8. The tests run with Windows-1251 as the ANSI code
 // page.
+#include "settings/settings_text.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -94,6 +96,14 @@ TEST(SettingsSaveTest, APathTheCodePageCannotHoldIsReportedAndNothingWritten) {
     EXPECT_NE(std::string(error.what()).find("C:\\қала.wpt"), std::string::npos) << error.what();
   }
   EXPECT_EQ(ReadFile(ini), "IN = old\r\n");
+}
+
+// Windows' worldwide language option makes UTF-8 the ANSI code page: then
+// every path is stored, and as it is.
+TEST(SettingsSaveTest, AUtf8CodePageStoresEveryPath) {
+  for (const std::string path : {"C:\\қала.wpt", "C:\\ПОЛЁТЫ\\a.txt", "C:\\a.txt"})
+    EXPECT_EQ(SettingsBytes(path, CP_UTF8), path);
+  EXPECT_THROW(SettingsBytes("C:\\қала.wpt", 1251), std::runtime_error);
 }
 
 // Beside the executable when its folder is writable; from a folder that is

@@ -2,7 +2,8 @@
 # Drives tavrinok.exe under Wine on a virtual X server, in Russian: Enter
 # right after start opens the source file dialog (the focus is on "<<"),
 # Escape cancels it; "Делать" converts a table answering the two replace
-# questions and the closing box; "Помощь" opens the help window; "Выход"
+# questions and the closing box, and Escape or Alt+F4 in a question keeps
+# the files; "Помощь" opens the help window; "Выход"
 # writes the settings file back byte for byte, Windows-1251 paths and all.
 # A settings file that cannot be written gives the error report. In a Wine
 # virtual desktop the main window opens centred, frame included.
@@ -87,6 +88,24 @@ for box in Confirm Confirm Information; do
 done
 cmp "$folder/table.wpt" "$fixtures/table.wpt" || fail "waypoint file differs"
 cmp "$folder/table.plt" "$fixtures/table.plt" || fail "track file differs"
+
+# Escape in the question answers no, and Alt+F4 closes it without an
+# answer, which is no consent either: both files stay and the run ends
+# without another box.
+for key in Escape alt+F4; do
+  echo old >"$folder/table.wpt"
+  echo old >"$folder/table.plt"
+  xdotool mousemove --window "$main" 149 196 click 1
+  id=$(window Confirm)
+  sleep 0.3
+  press "$id" "$key"
+  gone "$id"
+  sleep 1
+  xdotool search --onlyvisible --name '^(Confirm|Information)$' >/dev/null 2>&1 &&
+    fail "a box after $key in the question"
+  [ "$(cat "$folder/table.wpt")" = old ] || fail "waypoint file replaced after $key"
+  [ "$(cat "$folder/table.plt")" = old ] || fail "track file replaced after $key"
+done
 
 xdotool mousemove --window "$main" 253 196 click 1
 help=$(window "Помощь Tavrinok")
