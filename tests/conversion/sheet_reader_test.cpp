@@ -38,6 +38,10 @@ TEST(NumberCellText, ShortestDecimalThatReadsBack) {
       {"0.1000000000000000055511151231257827", '.', "0.1"},
       {"1.0000000000000002", ',', "1,0000000000000002"},
       {"1.5E-7", '.', "0.00000015"},
+      // Above 2^53 the shortest digits, not the double's exact value.
+      {"1E23", '.', "100000000000000000000000"},
+      {"1.23456789012346E+019", ',', "12345678901234600000"},
+      {"-4.4E-2", ',', "-0,044"},
       {"n/a", ',', "n/a"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberCellText(c.stored, c.separator), c.text) << c.stored;
