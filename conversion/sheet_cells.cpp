@@ -40,18 +40,40 @@ std::string NumberCellText(std::string_view stored, char decimalSeparator) {
   if (error != std::errc() || end != stored.data() + stored.size() || stored.empty())
     return std::string(stored);
   if (value == 0) value = 0;  // no "-0"
-  // Fixed notation is the longest at 1e308 or near the smallest subnormal.
-  char digits[400];
-  const auto written =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
-  std::string text(digits, written.ptr);
-  std::replace(text.begin(), text.end(), '.', decimalSeparator);
+  // The shortest digits come in scientific form and are then written out:
+  // fixed notation alone gives the double's exact value above 2^53
+  // (1E23 as 99999999999999991611392).
+  char scientific[32];
+  const auto written = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                     std::chars_format::scientific);
+  const std::string_view form(scientific, written.ptr - scientific);
+  const auto e = form.find('e');
+  int exponent = 0;
+  std::from_chars(form.data() + e + (form[e + 1] == '+' ? 2 : 1), form.data() + form.size(),
+                  exponent);
+  const bool negative = form[0] == '-';
+  std::string digits(form.substr(negative ? 1 : 0, e - (negative ? 1 : 0)));
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  // Digits before the decimal separator.
+  const int whole = exponent + 1;
+  const auto count = static_cast<int>(digits.size());
+  std::string text = negative ? "-" : "";
+  if (whole <= 0) {
+    text.append("0").append(1, decimalSeparator);
+    text.append(static_cast<std::size_t>(-whole), '0').append(digits);
+  } else if (whole >= count) {
+    text.append(digits).append(static_cast<std::size_t>(whole - count), '0');
+  } else {
+    const auto split = static_cast<std::size_t>(whole);
+    text.append(digits, 0, split).append(1, decimalSeparator).append(digits, split);
+  }
   return text;
 }
 
 void CellAsField(std::string& text) {
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  std::replace(text.begin(), text.end(), '\r', ' ');
+  // A Ctrl-Z ends a text table, and for their readers the files written.
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\x1A'; }, ' ');
   if (text.find('"') == std::string::npos) return;
   std::string quoted = "\"";
   for (const char c : text) quoted += c == '"' ? "\"\"" : std::string_view(&c, 1);
