@@ -1,6 +1,7 @@
 #include "conversion/ods_values.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <system_error>
@@ -43,11 +44,16 @@ std::optional<std::int64_t> TakeDate(std::string_view& text) {
     if (error != std::errc() || end == text.data()) return std::nullopt;
     text.remove_prefix(static_cast<std::size_t>(end - text.data()));
   }
-  if (parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > 31) return std::nullopt;
+  // Years as far as spreadsheets go, and months and days that can be.
+  if (parts[0] < -32768 || parts[0] > 32767 || parts[1] < 1 || parts[1] > 12 || parts[2] < 1 ||
+      parts[2] > 31)
+    return std::nullopt;
   return DaysFromCivil(parts[0], parts[1], parts[2]);
 }
 
+// Empty when out of range.
 std::string Decimal(double value) {
+  if (!std::isfinite(value)) return {};
   char digits[32];
   const auto written = std::to_chars(digits, digits + sizeof digits, value);
   return std::string(digits, written.ptr);

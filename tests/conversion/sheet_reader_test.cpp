@@ -43,6 +43,8 @@ TEST(NumberCellText, ShortestDecimalThatReadsBack) {
       {"1.23456789012346E+019", ',', "12345678901234600000"},
       {"-4.4E-2", ',', "-0,044"},
       {"n/a", ',', "n/a"},
+      {"-inf", ',', "-inf"},
+      {"nan", ',', "nan"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberCellText(c.stored, c.separator), c.text) << c.stored;
 }
@@ -121,6 +123,11 @@ const CellCase kCellCases[] = {
              "<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/>"
              "</table:calculation-settings>"),
      {"1\t1"}},
+    {"ods dates and times beyond any sheet's range give nothing",
+     MakeOds(OdsRow(OdsStored("date", "date-value=\"9223372036854775807-01-01\"") +
+                    OdsStored("time", ("time-value=\"PT" + std::string(308, '9') + "H\"").c_str()) +
+                    OdsText("<text:p>x</text:p>"))),
+     {"1\t\t\tx"}},
     {"ods quotes as a text export writes them",
      MakeOds(OdsRow(OdsText("<text:p>\"Родник\"</text:p>") + OdsText("<text:p>1\"</text:p>"))),
      {"1\t\"\"\"Родник\"\"\"\t\"1\"\"\""}},
