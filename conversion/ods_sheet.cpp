@@ -56,6 +56,7 @@ class OdsSheet final : public SheetReader {
   bool Next(SheetRow& row) override {
     if (repeatsLeft_ > 0) {
       --repeatsLeft_;
+      cells_.Spend(repeatedBytes_);
       row = repeated_;
       row.lineNumber = repeatedLine_++;
       return true;
@@ -74,6 +75,8 @@ class OdsSheet final : public SheetReader {
       cells_.MoveTo(line, row);
       if (repeat > 1) {
         repeated_ = row;
+        repeatedBytes_ = 0;
+        for (const std::string& cell : row.cells) repeatedBytes_ += cell.size();
         repeatsLeft_ = repeat - 1;
         repeatedLine_ = line + 1;
       }
@@ -148,6 +151,7 @@ class OdsSheet final : public SheetReader {
     std::size_t paragraphDepth = 0;  // 0 outside a paragraph
     bool afterBlank = true;          // blanks collapse, leading ones go
     for (;;) {
+      CheckCellLength(text_);
       const Event e = xml.Next();
       if (e == Event::kEnd) {
         if (xml.depth() < cellDepth) {
@@ -197,6 +201,7 @@ class OdsSheet final : public SheetReader {
   RowCells cells_;
   std::string text_;
   SheetRow repeated_;
+  std::uint64_t repeatedBytes_ = 0;  // of its cells' text
   std::int64_t repeatsLeft_ = 0;
   std::int64_t repeatedLine_ = 0;
 };

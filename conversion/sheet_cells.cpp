@@ -73,8 +73,9 @@ std::string NumberCellText(std::string_view stored, char decimalSeparator) {
 }
 
 void CellAsField(std::string& text) {
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  std::replace(text.begin(), text.end(), '\r', ' ');
+  // A Ctrl-Z ends a text table, and for their readers the files written.
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\x1A'; }, ' ');
   if (text.find('"') == std::string::npos) return;
   std::string quoted = "\"";
   for (const char c : text) quoted += c == '"' ? "\"\"" : std::string_view(&c, 1);

@@ -16,9 +16,10 @@ std::string NumberCellText(std::string_view stored, char decimalSeparator);
 void AppendUtf8(char32_t codePoint, std::string& out);
 
 // A cell as the field a text export gives the rest of the program: line
-// breaks become spaces (a field is one line), and a text with a double quote
-// is quoted with its quotes doubled, as Calc saves it, so that the rules for
-// quotes in fields read it as they read the saved table.
+// breaks and Ctrl-Z become spaces (a field is one line of a table that goes
+// on), and a text with a double quote is quoted with its quotes doubled, as
+// Calc saves it, so that the rules for quotes in fields read it as they read
+// the saved table.
 void CellAsField(std::string& text);
 
 // Office Open XML writes characters XML cannot hold as _xHHHH_ (and a

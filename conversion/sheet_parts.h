@@ -25,6 +25,16 @@ struct XmlPart {
 std::int64_t CountAttribute(std::optional<std::string_view> value, std::int64_t fallback,
                             std::int64_t ceiling);
 
+// A cell's text, however many pieces it is built of, is as long as one XML
+// text may be; longer is kXmlTooComplex.
+constexpr std::size_t kLongestCellText = 8u << 20;
+void CheckCellLength(const std::string& text);
+
+// All the cell text a sheet gives, repeats included, stays within what an
+// archive may unpack to; a few kilobytes of repeated cells and rows could
+// otherwise keep a run busy for hours. Beyond it is kZipBomb.
+constexpr std::uint64_t kMostCellBytes = std::uint64_t{2} << 30;
+
 class RowCells {
  public:
   void Clear();
@@ -33,10 +43,13 @@ class RowCells {
   bool Empty() const { return used_ == 0; }
   // Hands the cells over as the row; leaves this cleared.
   void MoveTo(std::int64_t lineNumber, SheetRow& row);
+  // Counts `bytes` more of cell text given; Put counts its own.
+  void Spend(std::uint64_t bytes);
 
  private:
   std::string cells_[kSheetCellsKept];
   std::size_t used_ = 0;  // up to the last cell with text
+  std::uint64_t spent_ = 0;
 };
 
 // The ODS and XLSX readers on an archive recognised as their format.

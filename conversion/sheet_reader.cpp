@@ -5,6 +5,7 @@
 
 #include "conversion/sheet_cells.h"
 #include "conversion/sheet_parts.h"
+#include "conversion/table_encoding.h"
 
 namespace tavrinok {
 namespace {
@@ -108,6 +109,15 @@ std::int64_t CountAttribute(std::optional<std::string_view> value, std::int64_t 
   return count;
 }
 
+void CheckCellLength(const std::string& text) {
+  if (text.size() > kLongestCellText) throw SheetError(SheetProblem::kXmlTooComplex);
+}
+
+void RowCells::Spend(std::uint64_t bytes) {
+  spent_ += bytes;
+  if (spent_ > kMostCellBytes) throw SheetError(SheetProblem::kZipBomb);
+}
+
 void RowCells::Clear() {
   for (std::size_t i = 0; i < used_; ++i) cells_[i].clear();
   used_ = 0;
@@ -115,9 +125,12 @@ void RowCells::Clear() {
 
 void RowCells::Put(std::int64_t column, std::int64_t repeat, std::string& text) {
   if (text.empty() || column >= static_cast<std::int64_t>(kSheetCellsKept)) return;
+  // Nothing checks the XML's bytes; the writers of XML need UTF-8 cells.
+  RepairUtf8(text);
   CellAsField(text);
   const auto last = static_cast<std::size_t>(
       std::min<std::int64_t>(column + repeat, static_cast<std::int64_t>(kSheetCellsKept)));
+  Spend(text.size() * (last - static_cast<std::size_t>(column)));
   for (auto i = static_cast<std::size_t>(column); i < last; ++i) cells_[i] = text;
   used_ = std::max(used_, last);
 }

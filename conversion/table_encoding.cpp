@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -486,6 +487,17 @@ bool IsValidUtf8(std::string_view text) {
     i += lead.following + 1;
   }
   return true;
+}
+
+void RepairUtf8(std::string& text) {
+  if (IsValidUtf8(text)) return;
+  // No byte gives more than one, and the room beyond the input's size lets
+  // the decoder take every character.
+  std::string out(text.size() + kLongestCharacter, '\0');
+  const Decoded decoded = DecodeUtf8(reinterpret_cast<const unsigned char*>(text.data()),
+                                     text.size(), out.data(), out.size(), true);
+  out.resize(decoded.produced);
+  text = std::move(out);
 }
 
 }  // namespace tavrinok

@@ -37,6 +37,9 @@ void AppendNarrowed(std::string& out, std::string_view utf8);
 void AppendWidened(std::string& out, std::string_view windows1251);
 // Well-formed UTF-8 throughout.
 bool IsValidUtf8(std::string_view text);
+// Text meant to be UTF-8 made well-formed as DecodingSource makes a table:
+// each maximal invalid subpart becomes '?'.
+void RepairUtf8(std::string& text);
 
 // Reads `raw` in a resolved encoding and yields the text in TextOf(encoding).
 // A mark of that encoding at the start is dropped; each maximal invalid

@@ -89,6 +89,7 @@ void ReadRichText(XmlReader& xml, std::string& text) {
       if (xml.name() == "t" && phonetic == 0 && textDepth == 0) textDepth = xml.depth();
     } else if (e == Event::kText && textDepth != 0) {
       text += xml.text();
+      CheckCellLength(text);
     }
   }
   DecodeOoxmlEscapes(text);
@@ -204,6 +205,7 @@ class XlsxSheet final : public SheetReader {
         if (xml.name() == "is") ReadRichText(xml, text_);
       } else if (e == Event::kText && inValue) {
         text_ += xml.text();
+        CheckCellLength(text_);
       }
     }
     if (text_.empty()) return;

@@ -16,8 +16,8 @@
 // is also written as an .xlsx workbook of text cells, which must give the
 // very files the table gives; and an input that is a zip archive or an
 // Office compound document (such as a committed sheet in the corpus) is run
-// as the spreadsheet it claims to be, ending in its files or in its reason
-// with nothing written.
+// as the spreadsheet it claims to be, ending in its files (GPX and KML as
+// well, which libxml2 must accept) or in its reason with nothing written.
 #include <libxml/parser.h>
 #include <unistd.h>
 
@@ -102,7 +102,7 @@ std::string ReadWhole(const fs::path& path) {
 }
 
 // Cuts a written file into its lines; every line must end in CR LF and hold
-// neither byte inside.
+// neither byte inside, nor the Ctrl-Z that would end the file for a reader.
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
@@ -110,6 +110,7 @@ std::vector<std::string_view> Lines(std::string_view text) {
     if (end == std::string_view::npos) Fail("file does not end in CR LF", text);
     const std::string_view line = text.substr(0, end);
     if (line.find_first_of("\r\n") != std::string_view::npos) Fail("CR or LF inside a line", line);
+    if (line.find('\x1A') != std::string_view::npos) Fail("Ctrl-Z inside a line", line);
     lines.push_back(line);
     text.remove_prefix(end + 2);
   }
@@ -216,15 +217,23 @@ void CheckXml(const fs::path& path) {
   xmlFreeDoc(document);
 }
 
+void CheckNoTemporaryFile() {
+  for (const auto& entry : fs::directory_iterator(WorkFolder()))
+    if (entry.path().extension() == ".tavrinok-tmp") Fail("temporary file left behind");
+}
+
 // The same table as GPX (one file for both kinds) and as KML (a file for
-// each): well-formed, and holding no point the waypoint and track files lack.
+// each), over older files: an output the run wrote is well-formed, one it
+// wrote nothing for is left as it was, and together they hold no point the
+// waypoint and track files lack.
 void ConvertToXmlAndCheck(const Outputs& files, TableEncoding encoding, char separator,
                           const RunSummary& ozi) {
+  static constexpr std::string_view kOlder = "an older file\r\n";
   const fs::path& folder = WorkFolder();
   for (const auto& [waypoints, track] : {std::pair{folder / "both.gpx", folder / "both.gpx"},
                                          std::pair{folder / "points.kml", folder / "track.kml"}}) {
-    fs::remove(waypoints);
-    fs::remove(track);
+    for (const fs::path& path : {waypoints, track})
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << kOlder;
     YesBoxes boxes;
     try {
       ConvertTable({files.source, waypoints, track}, boxes,
@@ -232,11 +241,21 @@ void ConvertToXmlAndCheck(const Outputs& files, TableEncoding encoding, char sep
     } catch (const FileError& error) {
       Fail(std::string("file error: ") + error.what());
     }
-    if (boxes.summary.waypointsWritten > ozi.waypointsWritten ||
-        boxes.summary.tracksWritten > ozi.tracksWritten)
+    const RunSummary& summary = boxes.summary;
+    if (summary.waypointsWritten > ozi.waypointsWritten ||
+        summary.tracksWritten > ozi.tracksWritten)
       Fail("more points in " + waypoints.extension().string() + " than in the waypoint files");
-    for (const fs::path& path : {waypoints, track})
-      if (fs::exists(path)) CheckXml(path);
+    const bool one = waypoints == track;
+    const bool any = summary.waypointsWritten + summary.tracksWritten > 0;
+    for (const auto& [path, wrote] :
+         {std::pair{waypoints, one ? any : summary.waypointsWritten > 0},
+          std::pair{track, one ? any : summary.tracksWritten > 0}}) {
+      if (wrote)
+        CheckXml(path);
+      else if (ReadWhole(path) != kOlder)
+        Fail("an output the run wrote nothing for changed", ReadWhole(path));
+    }
+    CheckNoTemporaryFile();
   }
 }
 
@@ -285,8 +304,7 @@ void ConvertAndCheck(const Outputs& files, const std::string& bytes, TableEncodi
     if (static_cast<long long>(lines) != summary.tracksWritten) Fail("track points miscounted");
     written += lines;
   }
-  for (const auto& entry : fs::directory_iterator(WorkFolder()))
-    if (entry.path().extension() == ".tavrinok-tmp") Fail("temporary file left behind");
+  CheckNoTemporaryFile();
 
   // The run ends in the ready message exactly when it wrote some point.
   const std::string ending = written > 0 ? kReadyText : NoPointsText(files.source);
@@ -300,7 +318,8 @@ void ExpectSameFile(const fs::path& written, const fs::path& expected) {
     Fail("re-encoded table wrote other bytes", ReadWhole(written));
 }
 
-// A spreadsheet from the input itself: its files, or its reason and none.
+// A spreadsheet from the input itself: its files, or its reason and none;
+// as GPX and KML, XML whatever bytes its cells hold.
 void ConvertSpreadsheet(const Outputs& files, const std::string& bytes, char separator) {
   StartRun(files, bytes);
   YesBoxes boxes;
@@ -316,6 +335,7 @@ void ConvertSpreadsheet(const Outputs& files, const std::string& bytes, char sep
   }
   if (fs::exists(files.waypoints)) Lines(ReadWhole(files.waypoints));
   if (fs::exists(files.track)) Lines(ReadWhole(files.track));
+  ConvertToXmlAndCheck(files, TableEncoding::kAuto, separator, boxes.summary);
 }
 
 // The cell a Windows-1251 field stands for, in UTF-8, when the sheet reader

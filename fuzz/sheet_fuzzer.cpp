@@ -5,7 +5,8 @@
 // (3), shared strings (4) or workbook (5). Second byte: the decimal
 // separator, point or comma. Whatever the input, reading ends in rows or a
 // SheetError, and every row holds at most eight cells, none with a line
-// break, the last one not empty, at a row number in the sheet's range.
+// break or a Ctrl-Z, the last one not empty, all in UTF-8 (which the GPX
+// and KML files are written in), at a row number in the sheet's range.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "conversion/sheet_reader.h"
+#include "conversion/table_encoding.h"
 #include "zip_writer.h"
 
 namespace {
@@ -88,8 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (row.cells.empty() || row.cells.size() > kSheetCellsKept) Fail("cell count", row);
       if (row.cells.back().empty()) Fail("an empty last cell", row);
       if (row.lineNumber < 1 || row.lineNumber > kSheetMostRows) Fail("row number", row);
-      for (const std::string& cell : row.cells)
-        if (cell.find_first_of("\r\n") != std::string::npos) Fail("a line break in a cell", row);
+      for (const std::string& cell : row.cells) {
+        if (cell.find_first_of("\r\n\x1A") != std::string::npos)
+          Fail("a line break or Ctrl-Z in a cell", row);
+        if (!IsValidUtf8(cell)) Fail("a cell not in UTF-8", row);
+      }
     }
   } catch (const SheetError&) {
   }

@@ -128,6 +128,10 @@ const CellCase kCellCases[] = {
                     OdsStored("time", ("time-value=\"PT" + std::string(308, '9') + "H\"").c_str()) +
                     OdsText("<text:p>x</text:p>"))),
      {"1\t\t\tx"}},
+    // A Ctrl-Z ends a text table, and the text files' readers, mid-line.
+    {"ods Ctrl-Z a space like a line break",
+     MakeOds(OdsRow(OdsText("<text:p>a&#26;b\x1A</text:p>") + OdsText("<text:p>c</text:p>"))),
+     {"1\ta b \tc"}},
     {"ods quotes as a text export writes them",
      MakeOds(OdsRow(OdsText("<text:p>\"Родник\"</text:p>") + OdsText("<text:p>1\"</text:p>"))),
      {"1\t\"\"\"Родник\"\"\"\t\"1\"\"\""}},
@@ -144,6 +148,21 @@ const CellCase kCellCases[] = {
               "<row><c><v>7</v></c><c t=\"s\"><v>0</v></c></row>",
               {"zero", "one&lt;"}),
      {"2\tone<\t\t1,25\t1\tf3\t#DIV/0!\tin line", "3\t7\tzero"}},
+    // Bytes that are no UTF-8 would make the GPX and KML files no XML.
+    {"cells not in UTF-8 read as a UTF-8 table does, each bad run a '?'",
+     MakeOds(OdsRow(OdsText("<text:p>N\xFF\xC0\x80x</text:p>") +
+                    OdsText("<text:p>\xED\xA0\x80 \xE2\x82y \xD0\xAF</text:p>"))),
+     {"1\tN???x\t??? ?y Я"}},
+    {"xlsx Ctrl-Z escaped, shared and inline",
+     MakeXlsx("<row r=\"1\"><c t=\"s\"><v>0</v></c>"
+              "<c t=\"inlineStr\"><is><t>_x001A_z</t></is></c></row>",
+              {"a_x001a_"}),
+     {"1\ta \t z"}},
+    {"xlsx cells not in UTF-8, shared and inline",
+     MakeXlsx("<row r=\"1\"><c t=\"s\"><v>0</v></c>"
+              "<c t=\"inlineStr\"><is><t>\xF4\x90\x80\x80z</t></is></c></row>",
+              {"a\xEF\xBF"}),
+     {"1\ta?\t????z"}},
     {"xlsx empty rows and cells give nothing",
      MakeXlsx(
          "<row r=\"1\"><c r=\"A1\" s=\"1\"/></row><row r=\"4\"><c r=\"B4\"><v>2</v></c></row>"),
@@ -183,6 +202,12 @@ std::string Nested(int depth) {
   for (int i = 0; i < depth; ++i) xml += "<text:span>";
   for (int i = 0; i < depth; ++i) xml += "</text:span>";
   return xml;
+}
+
+std::string Repeated(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
 }
 
 const std::string kOdsType = "application/vnd.oasis.opendocument.spreadsheet";
@@ -235,6 +260,15 @@ const BadCase kBadCases[] = {
      SheetProblem::kTooManyRows},
     {"shared string out of range", MakeXlsx("<row><c t=\"s\"><v>3</v></c></row>"),
      SheetProblem::kDamaged},
+    // Texts built from many pieces are held to the length of one XML text.
+    {"ods cell longer than 8 MiB from spaces",
+     MakeOds(
+         OdsRow(OdsText("<text:p>a" + Repeated("<text:s text:c=\"1024\"/>", 8200) + "</text:p>"))),
+     SheetProblem::kXmlTooComplex},
+    {"xlsx string longer than 8 MiB from runs",
+     MakeXlsx("<row><c t=\"s\"><v>0</v></c></row>",
+              {"x</t></si><si>" + Repeated("<r><t>" + std::string(1u << 20, 'a') + "</t></r>", 9)}),
+     SheetProblem::kXmlTooComplex},
     // Rows count from 1; a row 0 would be a line the table cannot have.
     {"xlsx row 0", MakeXlsx("<row r=\"0\"><c><v>1</v></c></row>"), SheetProblem::kDamaged},
 };
@@ -263,6 +297,25 @@ TEST(BadSheet, ZipBombIsRefusedBeforeInflating) {
   EXPECT_EQ(ReadSheet(bomb), Rows{Error(SheetProblem::kZipBomb)});
   // A bomb whose directory lies about its size stops where the size says.
   EXPECT_EQ(ReadSheet(WithSizeClaimed(bomb, 1000)), Rows{Error(SheetProblem::kDamaged)});
+}
+
+// A small file of repeated rows would give far more text than it holds;
+// reading stops before the rows pass 2 GiB, not after hours. (Shared
+// strings and repeated cells count alike.)
+TEST(BadSheet, RepeatsBeyondWhatAnArchiveMayUnpackAreRefused) {
+  const std::string cells = OdsText("<text:p>" + std::string(1u << 20, 'a') + "</text:p>",
+                                    " table:number-columns-repeated=\"8\"");
+  testing_support::MemoryFile file(MakeOds(OdsRow(cells, " table:number-rows-repeated=\"300\"")));
+  const auto reader = OpenSheet(file, '.');
+  SheetRow row;
+  int rows = 0;
+  try {
+    while (reader->Next(row)) ++rows;
+    ADD_FAILURE() << "read all " << rows << " rows";
+  } catch (const SheetError& error) {
+    EXPECT_EQ(error.problem(), SheetProblem::kZipBomb);
+    EXPECT_EQ(rows, 256);  // of 8 MiB each
+  }
 }
 
 TEST(SheetSource, RecognisedByContentNotName) {
