@@ -2,6 +2,7 @@
 // settings.xml, its rows streamed from content.xml.
 #include <optional>
 
+#include "conversion/ods_values.h"
 #include "conversion/sheet_cells.h"
 #include "conversion/sheet_parts.h"
 
@@ -90,6 +91,8 @@ class OdsSheet final : public SheetReader {
   bool FindTable(const std::string& name) {
     part_.emplace(*archive_, *content_);
     for (Event e; (e = part_->xml.Next()) != Event::kDone;) {
+      if (e == Event::kStart && part_->xml.name() == "null-date")
+        nullDate_ = part_->xml.Attribute("date-value").value_or(kOdsNullDate);
       if (e == Event::kStart && part_->xml.name() == "table" &&
           (name.empty() || part_->xml.Attribute("name") == name)) {
         tableDepth_ = part_->xml.depth();
@@ -118,17 +121,32 @@ class OdsSheet final : public SheetReader {
     }
   }
 
+  // The stored number of a boolean, date or time cell; empty for others.
+  std::string StoredNumber(std::optional<std::string_view> type) const {
+    const XmlReader& xml = part_->xml;
+    if (type == "boolean") return std::string(xml.Attribute("boolean-value") == "true" ? "1" : "0");
+    std::string stored;
+    if (type == "date")
+      stored = OdsDateNumber(xml.Attribute("date-value").value_or(""), nullDate_);
+    else if (type == "time")
+      stored = OdsTimeNumber(xml.Attribute("time-value").value_or(""));
+    return stored.empty() ? stored : NumberCellText(stored, decimalSeparator_);
+  }
+
   // The cell's text into text_: the stored number of a number cell, else
-  // the text of its paragraphs (not of notes or shapes inside it).
+  // the text of its paragraphs (not of notes or shapes inside it); a
+  // boolean, date or time that shows none gives its stored number.
   void ReadCell() {
     text_.clear();
     XmlReader& xml = part_->xml;
     const std::size_t cellDepth = xml.depth();
-    const bool number = IsNumberType(xml.Attribute("value-type"));
+    const auto type = xml.Attribute("value-type");
+    const bool number = IsNumberType(type);
     if (number) {
       if (const auto value = xml.Attribute("value"))
         text_ = NumberCellText(*value, decimalSeparator_);
     }
+    std::string stored = StoredNumber(type);
     bool firstParagraph = true;
     std::size_t paragraphDepth = 0;  // 0 outside a paragraph
     bool afterBlank = true;          // blanks collapse, leading ones go
@@ -136,7 +154,10 @@ class OdsSheet final : public SheetReader {
       CheckCellLength(text_);
       const Event e = xml.Next();
       if (e == Event::kEnd) {
-        if (xml.depth() < cellDepth) return;
+        if (xml.depth() < cellDepth) {
+          if (text_.empty()) text_.swap(stored);
+          return;
+        }
         if (xml.depth() < paragraphDepth) paragraphDepth = 0;
         continue;
       }
@@ -175,6 +196,7 @@ class OdsSheet final : public SheetReader {
   const ZipEntry* content_ = nullptr;
   std::optional<XmlPart> part_;  // while the table is being read
   std::size_t tableDepth_ = 0;
+  std::string nullDate_{kOdsNullDate};
   std::int64_t nextLine_ = 1;
   RowCells cells_;
   std::string text_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 namespace tavrinok {
@@ -37,7 +38,8 @@ void AppendUtf8(char32_t c, std::string& out) {
 std::string NumberCellText(std::string_view stored, char decimalSeparator) {
   double value = 0;
   const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
-  if (error != std::errc() || end != stored.data() + stored.size() || stored.empty())
+  if (error != std::errc() || end != stored.data() + stored.size() || stored.empty() ||
+      !std::isfinite(value))
     return std::string(stored);
   if (value == 0) value = 0;  // no "-0"
   // The shortest digits come in scientific form and are then written out:

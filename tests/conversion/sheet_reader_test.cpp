@@ -43,6 +43,8 @@ TEST(NumberCellText, ShortestDecimalThatReadsBack) {
       {"1.23456789012346E+019", ',', "12345678901234600000"},
       {"-4.4E-2", ',', "-0,044"},
       {"n/a", ',', "n/a"},
+      {"-inf", ',', "-inf"},
+      {"nan", ',', "nan"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberCellText(c.stored, c.separator), c.text) << c.stored;
 }
@@ -70,6 +72,12 @@ std::string OdsRow(const std::string& cells, const std::string& attributes = "")
 std::string OdsFloat(const char* value, const char* shown) {
   return std::string("<table:table-cell office:value-type=\"float\" office:value=\"") + value +
          "\"><text:p>" + shown + "</text:p></table:table-cell>";
+}
+
+// A boolean, date or time cell with its stored value and what it shows.
+std::string OdsStored(const char* type, const char* value, const char* shown = "") {
+  return std::string("<table:table-cell office:value-type=\"") + type + "\" office:" + value + ">" +
+         shown + "</table:table-cell>";
 }
 
 std::string OdsText(const std::string& paragraphs, const std::string& attributes = "") {
@@ -100,6 +108,26 @@ const CellCase kCellCases[] = {
                             "<text:p>  a  <text:s text:c=\"2\"/>b<text:tab/>c</text:p>"
                             "<text:p>d<text:line-break/><text:span>e</text:span></text:p>"))),
      {"1\ta   b\tc d e"}},
+    {"ods booleans, dates and times as shown, else as their stored number",
+     MakeOds(OdsRow(OdsStored("boolean", "boolean-value=\"true\"", "<text:p>ИСТИНА</text:p>") +
+                    OdsStored("boolean", "boolean-value=\"false\"") +
+                    OdsStored("date", "date-value=\"2024-03-05\"") +
+                    OdsStored("date", "date-value=\"2024-03-05T12:00:00\"") +
+                    OdsStored("date", "date-value=\"1899-12-29\"") +
+                    OdsStored("time", "time-value=\"PT13H05M00S\"") +
+                    OdsStored("time", "time-value=\"PT36H00M00.5S\"") +
+                    OdsStored("date", "date-value=\"2024-03-05\"", "<text:p>05.03.24</text:p>"))),
+     {"1\tИСТИНА\t0\t45356\t45356,5\t-1\t0,5451388888888888\t1,5000057870370371\t05.03.24"}},
+    {"ods dates counted from the null date the file declares",
+     MakeOds(OdsRow(OdsStored("date", "date-value=\"1904-01-02\"")),
+             "<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/>"
+             "</table:calculation-settings>"),
+     {"1\t1"}},
+    {"ods dates and times beyond any sheet's range give nothing",
+     MakeOds(OdsRow(OdsStored("date", "date-value=\"9223372036854775807-01-01\"") +
+                    OdsStored("time", ("time-value=\"PT" + std::string(308, '9') + "H\"").c_str()) +
+                    OdsText("<text:p>x</text:p>"))),
+     {"1\t\t\tx"}},
     // A Ctrl-Z ends a text table, and the text files' readers, mid-line.
     {"ods Ctrl-Z a space like a line break",
      MakeOds(OdsRow(OdsText("<text:p>a&#26;b\x1A</text:p>") + OdsText("<text:p>c</text:p>"))),

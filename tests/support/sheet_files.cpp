@@ -14,15 +14,15 @@ std::size_t MemoryFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t s
   return n;
 }
 
-std::string MakeOds(std::string_view rows) {
+std::string MakeOds(std::string_view rows, std::string_view beforeTable) {
   const std::string content =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<office:document-content "
       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
-      "<office:body><office:spreadsheet><table:table table:name=\"S\">" +
-      std::string(rows) +
+      "<office:body><office:spreadsheet>" +
+      std::string(beforeTable) + "<table:table table:name=\"S\">" + std::string(rows) +
       "</table:table></office:spreadsheet></office:body></office:document-content>";
   return MakeZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", false},
                   {"content.xml", content}});

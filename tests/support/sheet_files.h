@@ -26,9 +26,10 @@ class MemoryFile final : public RandomAccessSource {
 };
 
 // An .ods whose content.xml has one table with these rows (the XML of its
-// <table:table-row> elements), and an .xlsx with one sheet whose
-// <sheetData> holds `rows` and whose shared strings are `shared`.
-std::string MakeOds(std::string_view rows);
+// <table:table-row> elements), after `beforeTable` in the spreadsheet, and an
+// .xlsx with one sheet whose <sheetData> holds `rows` and whose shared
+// strings are `shared`.
+std::string MakeOds(std::string_view rows, std::string_view beforeTable = {});
 std::string MakeXlsx(std::string_view rows, const std::vector<std::string>& shared = {});
 
 // Every row the reader gives, each as its line number and cells joined by
