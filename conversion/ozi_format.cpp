@@ -88,21 +88,6 @@ char* PutAltitude(char* p, std::optional<std::int32_t> metres) {
   return metres ? PutNumber(p, std::llrint(*metres * 3.28L)) : Put(p, kUnknownAltitude);
 }
 
-// Grows `out` by at most `maxCount` bytes that `fill` writes from a pointer
-// and ends where it returns.
-template <typename Fill>
-void AppendThrough(std::string& out, std::size_t maxCount, Fill fill) {
-  const std::size_t start = out.size();
-  if (start == 0 && out.capacity() < maxCount) {
-    // Sized exactly: growing in place may double, and a line can be huge.
-    std::string().swap(out);
-    out.reserve(maxCount);
-  }
-  out.resize(start + maxCount);
-  const char* end = fill(out.data() + start);
-  out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
 // Hands `sink` one record line that `fill` writes into `space`, which only
 // grows and is not cleared: each line overwrites what it uses.
 template <typename Fill>
@@ -139,24 +124,9 @@ std::string TrackHeader(std::int64_t trackCount) {
       "Altitude is in Feet\r\n"
       "Reserved 3\r\n"
       "0,2,255,ACTIVE LOG,0,0,2,8421376\r\n";
-  AppendThrough(header, kNumberLength, [&](char* p) { return PutNumber(p, trackCount); });
+  header += std::to_string(trackCount);
   header += "\r\n";
   return header;
-}
-
-void AppendAltitudeFeet(std::string& out, std::string_view metres) {
-  AppendThrough(out, kNumberLength,
-                [&](char* p) { return PutAltitude(p, ParseInteger(Trim(metres))); });
-}
-
-void AppendWaypointName(std::string& out, std::string_view field) {
-  const std::string_view name = NameText(field);
-  AppendThrough(out, name.size(), [&](char* p) { return PutName(p, name); });
-}
-
-void AppendDescription(std::string& out, std::string_view field) {
-  const std::string_view text = DescriptionText(field);
-  AppendThrough(out, text.size(), [&](char* p) { return PutDescription(p, text); });
 }
 
 void OziWaypointWriter::Begin() {

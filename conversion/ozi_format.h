@@ -13,13 +13,6 @@ namespace tavrinok {
 std::string_view WaypointHeader();
 std::string TrackHeader(std::int64_t trackCount);
 
-// Field conversions of Windows-1251 text, appended to `out` so a long run
-// does not allocate per line. Metres to feet; "-777" when the text is not
-// an integer.
-void AppendAltitudeFeet(std::string& out, std::string_view metres);
-void AppendWaypointName(std::string& out, std::string_view field);
-void AppendDescription(std::string& out, std::string_view field);
-
 // Texts are narrowed to Windows-1251, the code page the files are read in,
 // before the formats' byte rules apply.
 class OziWaypointWriter final : public PointWriter {

@@ -14,23 +14,6 @@
 namespace tavrinok {
 namespace {
 
-template <typename Append>
-std::string Appended(Append append, std::string_view field) {
-  std::string out = "<";
-  append(out, field);
-  return out.substr(1);
-}
-
-std::string AltitudeFeet(std::string_view m) {
-  return Appended(AppendAltitudeFeet, m);
-}
-std::string WaypointName(std::string_view f) {
-  return Appended(AppendWaypointName, f);
-}
-std::string Description(std::string_view f) {
-  return Appended(AppendDescription, f);
-}
-
 struct ConvertedRecord {
   std::string waypointLine;
   std::string trackLine;
@@ -52,6 +35,25 @@ ConvertedRecord Convert(const std::string& line, std::int64_t number = 1,
   OziWaypointWriter(waypoints).Waypoint(point, number);
   OziTrackWriter(tracks, 0).TrackPoint(point);
   return {waypoints.bytes, tracks.bytes, false};
+}
+
+// A field of the waypoint line written for a row: the name and the
+// description hold no raw comma, so the line splits at every one.
+std::string WaypointField(const std::string& line, std::size_t field) {
+  const std::string written = Convert(line).waypointLine;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < field; ++i) start = written.find(',', start) + 1;
+  return written.substr(start, written.find(',', start) - start);
+}
+
+std::string AltitudeFeet(const std::string& metres) {
+  return WaypointField("A\t53\t0\t50\t0\t" + metres, 14);
+}
+std::string WaypointName(const std::string& name) {
+  return WaypointField(name + "\t53\t0\t50\t0", 1);
+}
+std::string Description(const std::string& description) {
+  return WaypointField("A\t53\t0\t50\t0\t\t" + description, 10);
 }
 
 TEST(HeadersTest, AreExact) {
