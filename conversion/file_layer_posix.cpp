@@ -360,7 +360,14 @@ std::uint64_t InputFile::Size() {
 
 void OutputFile::Open(Streams streams) {
   struct stat info;
-  if (stat(path_.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return OpenReplacement();
+  if (stat(path_.c_str(), &info) != 0) {
+    // Links are followed by hand only to a target that is missing; a link
+    // the system refuses to follow (another user's, in a sticky folder) is
+    // refused here too.
+    if (errno != ENOENT) throw ErrnoError(errno, path_, path_);
+    return OpenReplacement();
+  }
+  if (S_ISREG(info.st_mode)) return OpenReplacement();
   // A disk device or a folder is never a waypoint file.
   if ((!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) || streams == Streams::kRefused)
     throw FileError(file_code::kNotAFile, path_);
