@@ -305,9 +305,11 @@ class Run {
     // An output that would overwrite the open source or the other output of
     // the run is refused before anything is created.
     const PathIdentity source{source_->identity(), {}};
+    const auto input = options_.sourceIsStandardInput ? IdentifyStandardInput() : std::nullopt;
     const auto isSource = [&](const std::string& path) {
       const auto identity = IdentifyPath(path);
-      return (identity && *identity == source) ||
+      return (identity &&
+              (*identity == source || (input && *identity == PathIdentity{*input, {}}))) ||
              (!options_.sourceIsStandardInput && NameOneFile(path, paths_.source));
     };
     const FileError sameFile(file_code::kSameFile);

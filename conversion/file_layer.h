@@ -114,6 +114,10 @@ bool NameOneFile(const std::string& a, const std::string& b);
 // The file standard output writes to, when it is one.
 std::optional<FileIdentity> IdentifyStandardOutput();
 
+// The file or pipe standard input reads, when it is one: an output naming it
+// would overwrite the table or block on a pipe only this process reads.
+std::optional<FileIdentity> IdentifyStandardInput();
+
 // Anything the line reader can pull bytes from.
 class ByteSource {
  public:

@@ -268,6 +268,14 @@ std::optional<FileIdentity> IdentifyStandardOutput() {
   return FileIdentity{out.st_dev, out.st_ino};
 }
 
+std::optional<FileIdentity> IdentifyStandardInput() {
+  // A terminal or /dev/null may well be an output too.
+  struct stat in;
+  if (fstat(STDIN_FILENO, &in) != 0 || !(S_ISREG(in.st_mode) || S_ISFIFO(in.st_mode)))
+    return std::nullopt;
+  return FileIdentity{in.st_dev, in.st_ino};
+}
+
 InputFile::InputFile(FileHandle fd, std::string path) : fd_(fd), path_(std::move(path)) {
   struct stat info;
   if (fstat(Fd(fd_), &info) != 0) {

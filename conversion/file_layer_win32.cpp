@@ -203,6 +203,14 @@ std::optional<FileIdentity> IdentifyStandardOutput() {
   return IdentityOf(out);
 }
 
+std::optional<FileIdentity> IdentifyStandardInput() {
+  // A pipe has no identity an output path could name.
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (in == nullptr || in == INVALID_HANDLE_VALUE || GetFileType(in) != FILE_TYPE_DISK)
+    return std::nullopt;
+  return IdentityOf(in);
+}
+
 InputFile::InputFile(FileHandle fd, std::string path) : fd_(fd), path_(std::move(path)) {
   // A device, console or pipe could not be read twice or might never end.
   const auto identity =

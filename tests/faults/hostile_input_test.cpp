@@ -52,13 +52,38 @@ TEST_F(HostileInputTest, StandardInputIsReadOnceAsATable) {
   EXPECT_NE(ReadFile(olderTracks).find("1.500000,2.000000,0,-777,,,"), std::string::npos);
 }
 
+// The table on standard input is the source as much as a named one: an output
+// naming the file it comes from would replace the table, and one naming its
+// pipe would fill a pipe nobody else reads and wait for ever.
+TEST_F(HostileInputTest, AnOutputNamingStandardInputIsRefused) {
+  std::string big;
+  while (big.size() < 256 * 1024) big += kTable;
+  folder.Write("big.txt", big);
+  const auto before = Snapshot(folder.path());
+  const struct {
+    std::string script, output;
+  } cases[] = {
+      {"$C --yes - a.wpt p.txt < p.txt", "p.txt"},
+      {"$C --yes - /dev/stdin a.plt < p.txt", "/dev/stdin"},
+      {"$C --yes - p.gpx /dev/stdin < big.txt", "/dev/stdin"},
+      {"cat big.txt | $C --yes - a.wpt /dev/stdin", "/dev/stdin"},
+  };
+  for (const auto& [script, output] : cases) {
+    const ConverterResult run = Shell(script);
+    EXPECT_EQ(run.exitStatus, 1) << script;
+    EXPECT_EQ(run.err, CannotOpen(output, "это исходный файл или другой файл результата"))
+        << script;
+    EXPECT_EQ(Snapshot(folder.path()), before) << script;
+  }
+}
+
 // Pipes and FIFOs named as the source cannot be read twice; they are
 // refused before anything is asked or touched, and without waiting.
 TEST_F(HostileInputTest, SourcesThatAreNotFilesAreRefused) {
   mkfifo(folder.Path("fifo").c_str(), 0644);
   const auto before = Snapshot(folder.path());
   for (const std::string script :
-       {"cat p.txt | $C --yes /dev/stdin a.wpt a.plt", "$C --yes fifo a.wpt a.plt",
+       {"cat p.txt 2>/dev/null | $C --yes /dev/stdin a.wpt a.plt", "$C --yes fifo a.wpt a.plt",
         "$C --yes /dev/zero a.wpt a.plt", "$C --yes . a.wpt a.plt"}) {
     const ConverterResult run = Shell(script);
     EXPECT_EQ(run.exitStatus, 1) << script;
