@@ -256,19 +256,18 @@ QLineEdit* TfMain::EditOf(PathBox box) const {
 
 std::string TfMain::PathIn(PathBox box) {
   const QLineEdit* edit = EditOf(box);
-  const auto loaded = loadedPaths_.find(edit);
-  if (loaded != loadedPaths_.end() && edit->text() == PathText(loaded->second))
-    return loaded->second;
+  const auto shown = shownPaths_.find(edit);
+  if (shown != shownPaths_.end() && edit->text() == PathText(shown->second)) return shown->second;
   return Bytes(edit->text());
 }
 
 void TfMain::ShowPath(PathBox box, const std::string& bytes) {
   EditOf(box)->setText(PathText(bytes));
+  shownPaths_[EditOf(box)] = bytes;
 }
 
 void TfMain::ShowLoadedPath(PathBox box, const std::string& bytes) {
   ShowPath(box, bytes);
-  loadedPaths_[EditOf(box)] = bytes;
 }
 
 std::optional<std::string> TfMain::ChooseFile(PathBox box, const std::string& fileName) {
