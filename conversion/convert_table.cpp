@@ -191,7 +191,8 @@ class Run {
       return events_.NoOutputName(RunEvents::Output::kWaypoints);
     if (needTracks && paths_.tracks.empty())
       return events_.NoOutputName(RunEvents::Output::kTracks);
-    combined_ = needWaypoints && needTracks && OneDocument();
+    const bool oneDocument = OneDocument();
+    combined_ = needWaypoints && needTracks && oneDocument;
     if (needWaypoints) outputPaths_.push_back(paths_.waypoints);
     if (needTracks && !combined_) outputPaths_.push_back(paths_.tracks);
     if (needWaypoints && !MayReplace(paths_.waypoints)) return;
@@ -223,6 +224,7 @@ class Run {
 
     summary.waypointRows = survey.complete.waypoints - survey.heading.waypoint;
     summary.trackRows = survey.complete.tracks - survey.heading.track;
+    summary.oneDocument = oneDocument;
     events_.Done(summary);
   }
 

@@ -38,6 +38,9 @@ struct RunSummary {
   std::vector<SkippedLine> firstSkipped;  // the first kListedSkippedLines
   // The table's points were SK-42 and are written as WGS 84.
   bool movedFromSk42 = false;
+  // Both outputs name one GPX or KML file: a kind without points is
+  // missing from that file, which was still written.
+  bool oneDocument = false;
 };
 
 // What a run tells its front end, and the one thing it asks; the front end

@@ -360,7 +360,14 @@ std::uint64_t InputFile::Size() {
 
 void OutputFile::Open(Streams streams) {
   struct stat info;
-  if (stat(path_.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return OpenReplacement();
+  if (stat(path_.c_str(), &info) != 0) {
+    // Links are followed by hand only to a target that is missing; a link
+    // the system refuses to follow (another user's, in a sticky folder) is
+    // refused here too.
+    if (errno != ENOENT) throw ErrnoError(errno, path_, path_);
+    return OpenReplacement();
+  }
+  if (S_ISREG(info.st_mode)) return OpenReplacement();
   // A disk device or a folder is never a waypoint file.
   if ((!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) || streams == Streams::kRefused)
     throw FileError(file_code::kNotAFile, path_);
@@ -434,17 +441,23 @@ void OutputFile::OpenReplacement() {
 }
 
 void OutputFile::KeepWhatAppeared() {
-  const int appeared =
-      OpenWithoutWaiting(target_, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  // As at the start: opening it for writing is the permission check and
+  // takes the lock that keeps other programs out.
+  const int appeared = OpenWithoutWaiting(target_, O_WRONLY | O_NOFOLLOW);
+  if (appeared < 0) throw ErrnoError(errno, target_, path_);
+  CloseQuietly(targetFd_);
+  targetFd_ = appeared;
   struct stat old;
-  const bool regular = appeared >= 0 && fstat(appeared, &old) == 0 && S_ISREG(old.st_mode);
-  // As at the start: a rename would split a file with other names.
-  const bool linked = regular && old.st_nlink > 1;
-  const bool kept =
-      regular && !linked && KeepMetadata(old, appeared, Fd(holdFd_)) && fsync(Fd(holdFd_)) == 0;
-  if (appeared >= 0) close(appeared);
-  if (linked) throw FileError(file_code::kOtherNames, path_);
-  if (!kept) throw FileError(file_code::kKeepsNoMetadata, path_);
+  int refusal = 0;
+  if (!Lock(appeared, LOCK_EX))
+    refusal = file_code::kSharingViolation;
+  else if (fstat(appeared, &old) != 0 || !S_ISREG(old.st_mode))
+    refusal = file_code::kNotAFile;
+  else if (old.st_nlink > 1)
+    refusal = file_code::kOtherNames;  // a rename would split them
+  else if (!KeepMetadata(old, appeared, Fd(holdFd_)) || fsync(Fd(holdFd_)) != 0)
+    refusal = file_code::kKeepsNoMetadata;
+  if (refusal != 0) throw FileError(refusal, path_);
 }
 
 void OutputFile::Abandon() {

@@ -1,5 +1,6 @@
 // Names a case-blind file system (FAT, exFAT, NTFS, case-folded ext4) takes
-// for one: the same letters in either case, Latin and Cyrillic.
+// for one: the same letters in either case, Latin and Cyrillic (Ukrainian,
+// Belarusian, Kazakh and the other Cyrillic alphabets too).
 #pragma once
 
 #include <string>

@@ -59,12 +59,15 @@ std::string NoOutputNameText(RunEvents::Output output) {
 std::string UnwrittenFileNote(const RunSummary& summary) {
   if ((summary.waypointsWritten == 0) == (summary.tracksWritten == 0)) return {};
   const std::string why = std::string(" числа не читаются") + OffTheGlobeWords(summary) + ".";
-  if (summary.waypointsWritten == 0)
-    return summary.waypointRows == 0
-               ? "Файл путевых точек не создан: ни одна строка не помечена P."
-               : "Файл путевых точек не создан: ни в одной строке с меткой P" + why;
-  return summary.trackRows == 0 ? "Файл трека не создан: нет строк с меткой T или без метки."
-                                : "Файл трека не создан: ни в одной строке трека" + why;
+  if (summary.waypointsWritten == 0) {
+    const std::string what =
+        summary.oneDocument ? "Путевых точек в файле нет: " : "Файл путевых точек не создан: ";
+    return what + (summary.waypointRows == 0 ? "ни одна строка не помечена P."
+                                             : "ни в одной строке с меткой P" + why);
+  }
+  const std::string what = summary.oneDocument ? "Трека в файле нет: " : "Файл трека не создан: ";
+  return what + (summary.trackRows == 0 ? "нет строк с меткой T или без метки."
+                                        : "ни в одной строке трека" + why);
 }
 
 namespace {

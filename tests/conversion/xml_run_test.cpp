@@ -66,6 +66,35 @@ TEST_F(XmlRunTest, OneGpxFileHoldsWaypointsThenTheTrack) {
   EXPECT_EQ(last.summary.tracksWritten, 2);
 }
 
+// One file for both kinds is written even when the table has only one of
+// them; the note says which kind it lacks, not that a file was not created.
+TEST_F(XmlRunTest, OneFileForBothNamesTheKindItLacks) {
+  struct Case {
+    const char* table;
+    const char* waypoints;
+    const char* tracks;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"W1\t53\t30\t50\t0\t\t\tP\r\n", "one.gpx", "one.gpx",
+       "Трека в файле нет: нет строк с меткой T или без метки."},
+      {"T1\t53\t0\t50\t30\r\n", "one.kml", "./one.kml",
+       "Путевых точек в файле нет: ни одна строка не помечена P."},
+      {"W1\t53\t30\t50\t0\t\t\tP\r\nT1\t53\t61\t50\t30\r\n", "two.gpx", "two.gpx",
+       "Трека в файле нет: ни в одной строке трека числа не читаются."},
+      // Two files: the one not written is named as before.
+      {"W1\t53\t30\t50\t0\t\t\tP\r\n", "w.gpx", "t.gpx",
+       "Файл трека не создан: нет строк с меткой T или без метки."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.waypoints) + " " + c.tracks);
+    EXPECT_EQ(Run(c.table, c.waypoints, c.tracks), Shown{kReady});
+    EXPECT_EQ(UnwrittenFileNote(last.summary), c.note);
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder.Path("one.gpx")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("t.gpx")));
+}
+
 TEST_F(XmlRunTest, OneKmlFileIsAskedAboutOnce) {
   folder.Write("route.kml", "old");
   EXPECT_EQ(Run(kMixed, "route.kml", "route.kml", {Answer::kYes}),

@@ -7,6 +7,7 @@
 //   TAVRINOK_PROBE_APPEAR=PATH just before the first rename another program
 //                              creates PATH, readable by its owner only
 //   TAVRINOK_PROBE_SECOND_NAME=PATH  and gives that file PATH as a second name
+//   TAVRINOK_PROBE_READ_ONLY=1 and makes that file readable only
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -46,6 +48,7 @@ bool BeforeRename(const char* from, const char* to) {
     if (const char* appear = getenv("TAVRINOK_PROBE_APPEAR")) {
       const int fd = open(appear, O_WRONLY | O_CREAT | O_EXCL, 0600);
       [[maybe_unused]] const ssize_t put = write(fd, "made meanwhile\r\n", 16);
+      if (getenv("TAVRINOK_PROBE_READ_ONLY") != nullptr) fchmod(fd, 0400);
       close(fd);
       if (const char* second = getenv("TAVRINOK_PROBE_SECOND_NAME")) {
         using Call = int (*)(const char*, const char*);

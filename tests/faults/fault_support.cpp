@@ -110,7 +110,9 @@ std::string ReadFile(const std::string& path) {
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
+    // Not fs::relative, which follows links where the system may refuse to
+    // (another user's link in a sticky folder).
+    const std::string name = entry.path().lexically_relative(folder).string();
     struct stat info;
     lstat(entry.path().c_str(), &info);
     const std::string mode = " mode " + std::to_string(info.st_mode & 07777);

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "fault_support.h"
 
@@ -82,6 +84,29 @@ bool IsReadOnly(const std::string& folder) {
   struct statvfs info;
   return statvfs(folder.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
 }
+
+// The system's refusal to follow another user's link in a sticky folder
+// open to all, as Debian has it by default, for as long as one lives.
+class ProtectedLinks {
+ public:
+  ProtectedLinks() : was_(ReadFile(kSetting)) { on_ = was_.starts_with("1") || Set("1"); }
+  ~ProtectedLinks() {
+    if (!was_.empty() && !was_.starts_with("1")) Set(was_);
+  }
+  ProtectedLinks(const ProtectedLinks&) = delete;
+  ProtectedLinks& operator=(const ProtectedLinks&) = delete;
+  bool on() const { return on_; }
+
+ private:
+  static constexpr const char* kSetting = "/proc/sys/fs/protected_symlinks";
+  static bool Set(const std::string& value) {
+    std::ofstream setting(kSetting);
+    setting << value << std::flush;
+    return setting.good() && ReadFile(kSetting).starts_with(value.substr(0, 1));
+  }
+  std::string was_;
+  bool on_ = false;
+};
 
 bool IsAppendOnly(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -164,6 +189,20 @@ const AccessCase kCases[] = {
        chown(wpt.c_str(), kNobody, kNobody);
        return Paths{Source(f), wpt, plt, plt};
      }},
+    // Another user's link there, to a file of the user's own: the system
+    // refuses to follow it (fs.protected_symlinks), and so must the run.
+    {"AnotherUsersLinkInAStickyFolder", As::kUnprivileged, kDenied,
+     [](const SharedFolder& f) {
+       const std::string shared = f.MakeFolder("shared", 01777);
+       const std::string own = f.MakeFolder("own", 0755);
+       const std::string notes = f.Write("own/notes.txt", "notes\r\n", 0644);
+       chown(own.c_str(), kNobody, kNobody);
+       chown(notes.c_str(), kNobody, kNobody);
+       const std::string link = shared + "/points.wpt";
+       symlink(notes.c_str(), link.c_str());
+       lchown(link.c_str(), SecondUser::Id(), SecondUser::GroupId());
+       return Paths{Source(f), link, own + "/points.plt", link};
+     }},
     // A folder whose entries cannot be renamed or removed (chattr +a).
     {"AppendOnlyFolder", As::kCaller, kDenied,
      [](const SharedFolder& f) {
@@ -228,6 +267,9 @@ TEST_P(FileAccessTest, WarnsAboutThePathAndChangesNothing) {
   if ((name.find("Sticky") != std::string::npos || name.find("Group") != std::string::npos) &&
       !secondUser->made())
     GTEST_SKIP() << "no second user (useradd as root)";
+  std::optional<ProtectedLinks> protectedLinks;
+  if (name == "AnotherUsersLinkInAStickyFolder" && !protectedLinks.emplace().on())
+    GTEST_SKIP() << "links in sticky folders are followed here (fs.protected_symlinks, root)";
   const SharedFolder folder;
   const ReadOnlyMountUndone unmount;
   const Paths paths = GetParam().prepare(folder);

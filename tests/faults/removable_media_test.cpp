@@ -54,10 +54,10 @@ class Mounted {
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   bool Remount() { return Unmount() && (mounted_ = Mount()); }
   // Two spellings of a name are one file here.
-  bool FoldsNames() const {
-    std::ofstream(Path("fold.txt")) << "";
-    const bool folds = std::filesystem::exists(Path("FOLD.TXT"));
-    std::filesystem::remove(Path("fold.txt"));
+  bool FoldsNames(const std::string& small, const std::string& capital) const {
+    std::ofstream(Path(small)) << "";
+    const bool folds = std::filesystem::exists(Path(capital));
+    std::filesystem::remove(Path(small));
     return folds;
   }
   // What the medium holds: each file's bytes.
@@ -101,9 +101,17 @@ enum class Holds {
   kAnything
 };
 
+// A name in small letters and in capitals.
+struct Spellings {
+  const char* small;
+  const char* capital;
+};
+constexpr Spellings kLatinLetters{"fold.txt", "FOLD.TXT"};
+constexpr Spellings kUkrainianLetters{"київ.txt", "КИЇВ.TXT"};
+
 struct MediaCase {
   const char* name;
-  bool onlyWhereNamesFold;
+  const Spellings* onlyWhereFolded;  // null where it holds on every medium
   // Puts files on the medium; gives the converter's arguments.
   std::function<std::vector<std::string>(Mounted&)> prepare;
   int exitStatus;
@@ -134,7 +142,7 @@ void Fill(Mounted& m, unsigned long long room) {
 
 const MediaCase kCases[] = {
     {"Fresh",
-     false,
+     nullptr,
      [](Mounted& m) {
        return std::vector<std::string>{Put(m, "points.txt", kTable), m.Path("p.wpt"),
                                        m.Path("p.plt")};
@@ -144,21 +152,21 @@ const MediaCase kCases[] = {
       {"p.wpt", Holds::kNewWaypoints},
       {"p.plt", Holds::kNewTracks}}},
     {"Replaced",
-     false,
+     nullptr,
      [](Mounted& m) { return OverOlderFiles(m, "--yes"); },
      0,
      {{"points.txt", Holds::kTable},
       {"p.wpt", Holds::kNewWaypoints},
       {"p.plt", Holds::kNewTracks}}},
     {"Refused",
-     false,
+     nullptr,
      [](Mounted& m) { return OverOlderFiles(m, "--no"); },
      2,
      {{"points.txt", Holds::kTable},
       {"p.wpt", Holds::kOlderWaypoints},
       {"p.plt", Holds::kOlderTracks}}},
     {"Full",
-     false,
+     nullptr,
      [](Mounted& m) {
        auto arguments = OverOlderFiles(m, "--yes", PointLines(5000, "PT"));
        Fill(m, 128 * 1024);
@@ -170,15 +178,24 @@ const MediaCase kCases[] = {
       {"p.plt", Holds::kOlderTracks},
       {"filler", Holds::kAnything}}},
     {"OutputNamedLikeTheSourceInCapitals",
-     true,
+     &kLatinLetters,
      [](Mounted& m) {
        return std::vector<std::string>{"--yes", Put(m, "points.txt", kTable), m.Path("POINTS.TXT"),
                                        m.Path("p.plt")};
      },
      1,
      {{"points.txt", Holds::kTable}}},
+    // Letters beyond Russian fold on these media too.
+    {"OutputNamedLikeTheSourceInUkrainianCapitals",
+     &kUkrainianLetters,
+     [](Mounted& m) {
+       return std::vector<std::string>{"--yes", Put(m, "Київ.txt", kTable), m.Path("КИЇВ.TXT"),
+                                       m.Path("p.plt")};
+     },
+     1,
+     {{"Київ.txt", Holds::kTable}}},
     {"OutputsNamedAlikeButForCase",
-     true,
+     &kLatinLetters,
      [](Mounted& m) {
        return std::vector<std::string>{"--yes", Put(m, "points.txt", kTable), m.Path("x.wpt"),
                                        m.Path("X.WPT")};
@@ -187,7 +204,7 @@ const MediaCase kCases[] = {
      {{"points.txt", Holds::kTable}}},
     // One .gpx for both kinds, however it is spelt, whether it is there or not.
     {"OneGpxNamedAlikeButForCase",
-     true,
+     &kLatinLetters,
      [](Mounted& m) {
        return std::vector<std::string>{"--yes", Put(m, "points.txt", kTable), m.Path("x.gpx"),
                                        m.Path("X.GPX")};
@@ -195,7 +212,7 @@ const MediaCase kCases[] = {
      0,
      {{"points.txt", Holds::kTable}, {"x.gpx", Holds::kNewGpxWithBoth}}},
     {"NamesOf255Bytes",
-     false,
+     nullptr,
      [](Mounted& m) {
        return std::vector<std::string>{"--yes", Put(m, "points.txt", kTable),
                                        m.Path(kLongName + ".wpt"),
@@ -244,8 +261,8 @@ TEST_P(RemovableMediaTest, OutputsAreWholeAndOnlyWithConsent) {
   const auto& [medium, c] = GetParam();
   Mounted m(medium);
   ASSERT_TRUE(m.mounted()) << "could not make or mount the " << medium.name << " image";
-  if (c.onlyWhereNamesFold && !m.FoldsNames())
-    GTEST_SKIP() << medium.name << " keeps names apart by case here";
+  if (c.onlyWhereFolded && !m.FoldsNames(c.onlyWhereFolded->small, c.onlyWhereFolded->capital))
+    GTEST_SKIP() << medium.name << " keeps these names apart by case, or cannot hold them, here";
   const ConverterResult run = RunConverter(c.prepare(m));
   EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
   ASSERT_TRUE(m.Remount());

@@ -25,11 +25,11 @@ const std::string kOlderTracks = "older tracks\r\n";
 
 // The converter with the commit probe preloaded and `settings` for it.
 ConverterResult RunProbed(const std::vector<std::string>& settings,
-                          const std::vector<std::string>& arguments) {
+                          const std::vector<std::string>& arguments, As as = As::kCaller) {
   std::vector<std::string> command = {"env", std::string("LD_PRELOAD=") + COMMIT_PROBE,
                                       "ASAN_OPTIONS=verify_asan_link_order=0"};
   command.insert(command.end(), settings.begin(), settings.end());
-  for (std::string& part : ConverterCommand(arguments)) command.push_back(std::move(part));
+  for (std::string& part : ConverterCommand(arguments, as)) command.push_back(std::move(part));
   return Child(command).Wait();
 }
 
@@ -42,6 +42,7 @@ struct CommitCase {
   int exitStatus;
   bool replaced;                                                 // else every file as it was
   const char* reason = "File access denied (нет прав доступа)";  // of a failed run
+  As as = As::kCaller;
 };
 
 const CommitCase kCommitCases[] = {
@@ -73,19 +74,29 @@ const CommitCase kCommitCases[] = {
      },
      "--yes", 3, false,
      "I/O error 106 (у файла есть другие имена (жёсткие ссылки), замена разделила бы их)"},
+    // The file that appeared may not be written by the user, which at the
+    // start would have refused it.
+    {"AReadOnlyFileAppearsAndTheAnswerIsYes", false, false,
+     [](const SharedFolder& f) {
+       return std::vector<std::string>{"TAVRINOK_PROBE_APPEAR=" + f.Path("points.plt"),
+                                       "TAVRINOK_PROBE_READ_ONLY=1"};
+     },
+     "--yes", 3, false, "File access denied (нет прав доступа)", As::kUnprivileged},
 };
 
 class CommitTest : public testing::TestWithParam<CommitCase> {};
 
 TEST_P(CommitTest, PutsEveryOutputInPlaceOrNone) {
   const CommitCase& c = GetParam();
+  if (c.as == As::kUnprivileged && !CanRunUnprivileged())
+    GTEST_SKIP() << "cannot run the converter as an unprivileged user (setpriv as root)";
   const SharedFolder folder;
   const std::string source = folder.Write("points.txt", kTable);
   const std::string wpt = folder.Path("points.wpt");
   const std::string plt = folder.Path("points.plt");
   if (c.waypointsExist) folder.Write("points.wpt", kOlderWaypoints);
   if (c.tracksExist) folder.Write("points.plt", kOlderTracks);
-  const ConverterResult run = RunProbed(c.settings(folder), {c.answer, source, wpt, plt});
+  const ConverterResult run = RunProbed(c.settings(folder), {c.answer, source, wpt, plt}, c.as);
   EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
   // What stood at each path before the commit: nothing, an older file, or
   // the file that appeared.
