@@ -36,6 +36,31 @@ INSTANTIATE_TEST_SUITE_P(
                       HeadingCase{"\xD8\xE8\xF0\xEE\xF2\xE0 (\xD1\xCA-42)",
                                   true},  // Широта (СК-42)
                       HeadingCase{"datum: Pulkovo 1942, map 1:100000", true},
+                      // Dashes and no-break spaces that spreadsheets type.
+                      HeadingCase{"\xD1\xCA\x96"
+                                  "42",
+                                  true},  // СК–42
+                      HeadingCase{"\xD0\xA1\xD0\x9A\xE2\x80\x93"
+                                  "42",
+                                  true},  // СК–42, UTF-8
+                      HeadingCase{"SK\xE2\x80\x91"
+                                  "42",
+                                  true},  // non-breaking hyphen
+                      HeadingCase{"SK\xE2\x88\x92"
+                                  "42",
+                                  true},  // minus sign
+                      HeadingCase{"Pulkovo\xA0"
+                                  "1942",
+                                  true},
+                      HeadingCase{"Pulkovo\xC2\xA0"
+                                  "1942",
+                                  true},
+                      HeadingCase{"SK\xE2\x80\x96"
+                                  "42",
+                                  false},  // ‖, no dash
+                      HeadingCase{"SK-\xE2\x80\x93"
+                                  "42",
+                                  false},
                       HeadingCase{"\xD1\xCA-95", false},      // СК-95, another datum
                       HeadingCase{"\xCC\xD1\xCA-42", false},  // МСК-42, a local system
                       HeadingCase{"DESK42", false}, HeadingCase{"SK-420", false},
