@@ -4,6 +4,8 @@
 // %APPDATA%\Tavrinok\tavrinok.ini. Paths are UTF-8.
 #include <windows.h>
 
+#include <string>
+
 #include "conversion/file_layer.h"
 #include "conversion/wide_path_win32.h"
 #include "settings/settings_file.h"
@@ -18,9 +20,11 @@ std::string FolderOf(const std::string& path) {
 }
 
 // Only creating a file tells: the folder's attributes say nothing of its
-// permissions.
+// permissions. The name is the process's own, so that a copy started at the
+// same moment, probing too, does not send this one elsewhere.
 bool FolderIsWritable(const std::string& folder) {
-  const std::wstring probe = Widen(folder + "\\tavrinok-write-test.tmp");
+  const std::wstring probe =
+      Widen(folder + "\\tavrinok-write-test-" + std::to_string(GetCurrentProcessId()) + ".tmp");
   const HANDLE handle = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;

@@ -51,9 +51,13 @@ fi
 
 # The settings file sits next to the executable, so run a copy of it.
 cp "$program" "$work/tavrinok"
-cp "$fixtures/table.txt" "$work/table.txt"
-echo old > "$work/table.wpt"
-echo old > "$work/table.plt"
+# The table's name begins with a dash and is not UTF-8 ("-точки 1" in
+# Windows-1251), as an old archive unpacks it: after "--" it is no option of
+# Qt's, and its bytes reach the boxes as the system gave them.
+table=$work/$'-\xf2\xee\xf7\xea\xe8 1'
+cp "$fixtures/table.txt" "$table.txt"
+echo old > "$table.wpt"
+echo old > "$table.plt"
 printf 'Tavrinok initialisation file\r\n\r\nIN = %s\r\nOUTPOINTS = %s\r\nOUTTRACKS = %s\r\nLEFT = 7\r\n' \
   "$work/old.txt" "$work/old.wpt" "$work/old.plt" > "$work/tavrinok.ini"
 
@@ -108,7 +112,7 @@ centred() {  # checks that window $1 is centred and shows no jump after it appea
 
 # The file given is the source, its outputs derived, whatever the settings
 # said; a relative name is taken from the current folder.
-(cd "$work" && exec ./tavrinok table.txt) 2>"$work/stderr" &
+(cd "$work" && exec ./tavrinok -- "${table##*/}.txt") 2>"$work/stderr" &
 app=$!
 main=$(window "Формирование файла путевых точек для OziExplorer")
 centred "$main" "main window"
@@ -148,8 +152,8 @@ for box in Confirm Confirm Information; do
   press "$box" Return
   gone "$id"
 done
-cmp "$work/table.wpt" "$fixtures/table.wpt" || fail "waypoint file differs"
-cmp "$work/table.plt" "$fixtures/table.plt" || fail "track file differs"
+cmp "$table.wpt" "$fixtures/table.wpt" || fail "waypoint file differs"
+cmp "$table.plt" "$fixtures/table.plt" || fail "track file differs"
 
 # "Помощь" sits at (200,168); the help window then goes to a corner, off the
 # buttons.
@@ -171,7 +175,7 @@ kill -0 "$app" 2>/dev/null && fail "still running after Выход"
 wait "$app" || fail "exit status $?"
 app=
 printf 'Tavrinok initialisation file\r\n\r\nIN = %s\r\nOUTPOINTS = %s\r\nOUTTRACKS = %s\r\n' \
-  "$work/table.txt" "$work/table.wpt" "$work/table.plt" > "$work/expected.ini"
+  "$table.txt" "$table.wpt" "$table.plt" > "$work/expected.ini"
 cmp "$work/tavrinok.ini" "$work/expected.ini" || fail "settings file differs"
 [ ! -s "$work/stderr" ] || fail "printed: $(cat "$work/stderr")"
 echo "end-to-end run${manager:+ under $manager} passed"

@@ -55,6 +55,7 @@ class MainWindowTest : public QObject {
   void centredOnFirstShowOnly();
   void droppedFiles_data();
   void droppedFiles();
+  void droppedNameKeepsItsBytes();
   void helpButtonShowsTheHelpWindowModeless();
   void exitButtonClosesTheWindow();
   void shutDownSavesTheSettings();
@@ -550,6 +551,27 @@ void MainWindowTest::droppedFiles() {
   for (QLineEdit* edit : {window_->Edit1, window_->Edit2, window_->Edit3})
     QVERIFY(!edit->acceptDrops());
   QVERIFY(fakes_->messages.calls.empty());
+}
+
+void MainWindowTest::droppedNameKeepsItsBytes() {
+  // A file manager names a file that is not UTF-8 ("точки" in Windows-1251)
+  // by its bytes, percent-encoded.
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QMimeData data;
+  data.setUrls({QUrl::fromEncoded("file:///d/%D2%EE%F7%EA%E8%201.txt")});
+  const QPoint point = window_->Panel1->geometry().center();
+  QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &enter);
+  QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &drop);
+
+  auto help = std::make_unique<TfHelp>(fakes_->frames);
+  ShutDown(help, window_, fakes_->messages);
+  QCOMPARE(
+      ReadFile(Path("tavrinok.ini")),
+      "Tavrinok initialisation file\r\n\r\nIN = /d/\xD2\xEE\xF7\xEA\xE8 1.txt\r\n"
+      "OUTPOINTS = /d/\xD2\xEE\xF7\xEA\xE8 1.wpt\r\nOUTTRACKS = /d/\xD2\xEE\xF7\xEA\xE8 1.plt\r\n");
 }
 
 void MainWindowTest::helpButtonShowsTheHelpWindowModeless() {

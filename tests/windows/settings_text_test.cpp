@@ -111,6 +111,14 @@ TEST(SettingsSaveTest, AUtf8CodePageStoresEveryPath) {
 TEST(SettingsPlaceTest, BesideAWritableExecutableElseInApplicationData) {
   TempFolder folder;
   EXPECT_EQ(LocateIniFile(folder.Path("tavrinok.exe")), folder.Path("tavrinok.ini"));
+  // Another copy probing the folder at the same moment, its probe open.
+  for (const char* probe : {"tavrinok-write-test.tmp", "tavrinok-write-test-1.tmp"}) {
+    const HANDLE other = CreateFileW(Widen(folder.Path(probe)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                     CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(LocateIniFile(folder.Path("tavrinok.exe")), folder.Path("tavrinok.ini")) << probe;
+    CloseHandle(other);
+  }
 
   const std::string roaming = folder.Path("Roaming");
   ASSERT_TRUE(CreateDirectoryW(Widen(roaming).c_str(), nullptr));

@@ -1,14 +1,13 @@
 #include "ui/qt/application.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
 #include "ui/logic/shutdown.h"
+#include "ui/qt/command_line.h"
 #include "ui/qt/decimal_separator.h"
 #include "ui/qt/error_report.h"
 #include "ui/qt/qt_file_dialogs.h"
@@ -66,7 +65,8 @@ int RunApplication(int argc, char** argv) {
     return 1;
   }
   ProvideRuntimeDirectory();
-  QApplication application(argc, argv);
+  CommandLine commandLine(argc, argv);
+  QApplication application(commandLine.QtCount(), argv);
   // The system's dialogs and menus speak the user's language; the program's
   // own texts and boxes are fixed and do not change with it.
   QTranslator translator;
@@ -89,11 +89,8 @@ int RunApplication(int argc, char** argv) {
   auto main = std::make_unique<TfMain>(platform, executable);
   fMain = main.get();
   // "Open with": the file given is the source table, as if chosen with "<<".
-  const QStringList arguments = QCoreApplication::arguments();
-  if (arguments.size() > 1) {
-    const QByteArray file = QFile::encodeName(QFileInfo(arguments[1]).absoluteFilePath());
-    Guarded(messages, [&] { main->logic.OpenFile(file.toStdString()); });
-  }
+  if (const auto file = commandLine.SourceFile())
+    Guarded(messages, [&] { main->logic.OpenFile(*file); });
   auto help = std::make_unique<TfHelp>(frames);
   fHelp = help.get();
   main->show();

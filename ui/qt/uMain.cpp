@@ -86,11 +86,18 @@ class BusyBoxes final : public MessageBoxes {
   };
 };
 
-// The first local file among dropped items.
-std::optional<QString> DroppedFile(const QMimeData* data) {
+// The first local file among dropped items, as its bytes: the URL carries
+// them percent-encoded, and decoding them as text would replace a name that
+// is not UTF-8.
+std::optional<std::string> DroppedFile(const QMimeData* data) {
   if (data == nullptr) return std::nullopt;
   for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) return url.toLocalFile();
+    if (url.isLocalFile()) {
+      const QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+      const QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
+      return ((host.isEmpty() ? "" : "//" + host) + QByteArray::fromPercentEncoding(path))
+          .toStdString();
+    }
   return std::nullopt;
 }
 
@@ -225,7 +232,7 @@ void TfMain::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TfMain::dropEvent(QDropEvent* event) {
-  const std::optional<QString> file = DroppedFile(event->mimeData());
+  const std::optional<std::string> file = DroppedFile(event->mimeData());
   if (!file) return;
   event->acceptProposedAction();
   const QWidget* target = childAt(event->position().toPoint());
@@ -234,11 +241,11 @@ void TfMain::dropEvent(QDropEvent* event) {
   };
   Guarded(platform_.messages, [&] {
     if (on(Edit2))
-      logic.Edit2DropFile(Bytes(*file));
+      logic.Edit2DropFile(*file);
     else if (on(Edit3))
-      logic.Edit3DropFile(Bytes(*file));
+      logic.Edit3DropFile(*file);
     else
-      logic.FormDropFile(Bytes(*file));
+      logic.FormDropFile(*file);
   });
 }
 
@@ -256,19 +263,18 @@ QLineEdit* TfMain::EditOf(PathBox box) const {
 
 std::string TfMain::PathIn(PathBox box) {
   const QLineEdit* edit = EditOf(box);
-  const auto loaded = loadedPaths_.find(edit);
-  if (loaded != loadedPaths_.end() && edit->text() == PathText(loaded->second))
-    return loaded->second;
+  const auto shown = shownPaths_.find(edit);
+  if (shown != shownPaths_.end() && edit->text() == PathText(shown->second)) return shown->second;
   return Bytes(edit->text());
 }
 
 void TfMain::ShowPath(PathBox box, const std::string& bytes) {
   EditOf(box)->setText(PathText(bytes));
+  shownPaths_[EditOf(box)] = bytes;
 }
 
 void TfMain::ShowLoadedPath(PathBox box, const std::string& bytes) {
   ShowPath(box, bytes);
-  loadedPaths_[EditOf(box)] = bytes;
 }
 
 std::optional<std::string> TfMain::ChooseFile(PathBox box, const std::string& fileName) {

@@ -77,11 +77,12 @@ class TfMain : public QWidget, private MainWindowView {
   FileDialog tracksDialog_;
   FirstShowCentring centring_;
   DecimalSeparatorWatcher decimalSeparator_{logic.decimalSeparator};
-  // The settings file's bytes for each box it filled. A path that is not
+  // The bytes of the path the program last put in each box (from the
+  // settings file, the command line, a derived name). A path that is not
   // valid in the system's encoding (Windows-1251 from an old file, say)
   // shows with replacement characters; while the box still shows exactly
   // that, these bytes are the path.
-  std::map<const QLineEdit*, std::string> loadedPaths_;
+  std::map<const QLineEdit*, std::string> shownPaths_;
 };
 
 extern TfMain* fMain;
