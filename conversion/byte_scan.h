@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -97,15 +98,16 @@ inline std::size_t CollectMatches(const char* p, std::size_t size, std::size_t* 
   return found < limit ? found : limit;
 }
 
-// Offset of the first byte in [p, p + size) that is one of `Bytes`, or size.
+constexpr std::size_t kWideScanWidth = 64;
+
+// Bit i is set when p[i] is one of `Bytes`, for i below 64: a block of a
+// buffer scanned once for every line it holds.
 template <char... Bytes>
-inline std::size_t FindAny(const char* p, std::size_t size) {
-  std::size_t found = size;
-  ForEachMatch<Bytes...>(p, size, [&](std::size_t offset) {
-    found = offset;
-    return true;
-  });
-  return found;
+inline std::uint64_t WideMatchMask(const char* p) {
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < kWideScanWidth; i += kScanWidth)
+    mask |= std::uint64_t{MatchMask<Bytes...>(p + i)} << i;
+  return mask;
 }
 
 }  // namespace tavrinok

@@ -146,14 +146,27 @@ class PointPass {
   Datum datum_;
 };
 
-// The run's bytes for an output file.
+// The run's bytes for an output file. A line is built in the file's own
+// buffer, unless it is too long for that.
 class FileSink final : public ByteSink {
  public:
   explicit FileSink(OutputFile& file) : file_(file) {}
   void Write(std::string_view bytes) override { file_.Write(bytes); }
+  char* Space(std::size_t size) override {
+    inPlace_ = size <= kInPlaceLength;
+    return inPlace_ ? file_.Space(size) : ByteSink::Space(size);
+  }
+  void Written(const char* end) override {
+    if (inPlace_)
+      file_.Written(end);
+    else
+      ByteSink::Written(end);
+  }
 
  private:
+  static constexpr std::size_t kInPlaceLength = OutputFile::kWriteBufferSize / 4;
   OutputFile& file_;
+  bool inPlace_ = false;
 };
 
 // Which points a writing pass hands on: both kinds, or, for the GPX or KML

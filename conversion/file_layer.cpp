@@ -3,17 +3,14 @@
 #include "conversion/file_layer.h"
 
 #include <cerrno>
+#include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "conversion/place_outputs.h"
 #include "conversion/temp_cleanup.h"
 
 namespace tavrinok {
-namespace {
-
-constexpr std::size_t kWriteBufferSize = 256 * 1024;
-
-}  // namespace
 
 std::string FileErrorText(int code) {
   switch (code) {
@@ -59,7 +56,7 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t si
 OutputFile::OutputFile(const std::string& path, Streams streams) : path_(path) {
   if (path.empty()) throw FileError(file_code::kNotFound, path);
   Open(streams);
-  buffer_.reserve(kWriteBufferSize);
+  buffer_ = std::make_unique<char[]>(kWriteBufferSize);
 }
 
 OutputFile::~OutputFile() {
@@ -78,16 +75,29 @@ void OutputFile::Fail() {
 
 void OutputFile::Write(std::string_view bytes) {
   if (fd_ == kNoFile) throw FileError(file_code::kNotOpen, path_);
-  if (buffer_.size() + bytes.size() > kWriteBufferSize) Flush();
-  if (bytes.size() >= kWriteBufferSize)
+  if (buffered_ + bytes.size() > kWriteBufferSize) Flush();
+  if (bytes.size() >= kWriteBufferSize) {
     WriteAll(bytes);
-  else
-    buffer_ += bytes;
+  } else {
+    std::memcpy(buffer_.get() + buffered_, bytes.data(), bytes.size());
+    buffered_ += bytes.size();
+  }
+}
+
+char* OutputFile::Space(std::size_t size) {
+  if (fd_ == kNoFile) throw FileError(file_code::kNotOpen, path_);
+  if (size > kWriteBufferSize) throw std::length_error("OutputFile::Space");
+  if (buffered_ + size > kWriteBufferSize) Flush();
+  return buffer_.get() + buffered_;
+}
+
+void OutputFile::Written(const char* end) {
+  buffered_ = static_cast<std::size_t>(end - buffer_.get());
 }
 
 void OutputFile::Flush() {
-  WriteAll(buffer_);
-  buffer_.clear();
+  WriteAll({buffer_.get(), buffered_});
+  buffered_ = 0;
 }
 
 bool CommitOutputs(const std::vector<OutputFile*>& outputs,

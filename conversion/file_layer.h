@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -191,6 +192,12 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(std::string_view bytes);
+  // Room for up to `size` bytes, at most kWriteBufferSize, after those
+  // written, to be filled in place and taken with Written(end of them): a
+  // line built there is not copied once more. Valid until the next call.
+  static constexpr std::size_t kWriteBufferSize = 256 * 1024;
+  char* Space(std::size_t size);
+  void Written(const char* end);
   // Writes out what is buffered, puts it on the disk and closes the file;
   // every write error shows here at the latest.
   void Finish();
@@ -225,7 +232,8 @@ class OutputFile {
   FileHandle holdFd_ = kNoFile;    // keeps the temporary file locked once closed
   FileIdentity tempIdentity_;      // on Windows: the temporary file's, which renames keep
   bool replacing_ = false;         // a file stood at the target when opened
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t buffered_ = 0;
 };
 
 // Puts every finished output in its file's place, or none: when one cannot

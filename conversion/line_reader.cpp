@@ -1,5 +1,7 @@
 #include "conversion/line_reader.h"
 
+#include <array>
+
 #include "conversion/byte_scan.h"
 
 #ifdef __GLIBC__
@@ -14,10 +16,6 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfText = '\x1A';
 
-const char* FindLineEnd(const char* p, const char* stop) {
-  return p + FindAny<kCarriageReturn, kLineFeed, kEndOfText>(p, static_cast<std::size_t>(stop - p));
-}
-
 // The pieces of a huge line stay resident in the heap once freed, on top of
 // the line and the record lines built from it; hand them back.
 void ReleaseFreedMemory(std::size_t freed) {
@@ -31,6 +29,9 @@ void ReleaseFreedMemory(std::size_t freed) {
 
 }  // namespace
 
+// Whole blocks of the buffer are scanned, also past the bytes read; zeroed,
+// those are never undefined.
+static_assert(kBufferSize % kWideScanWidth == 0);
 LineReader::LineReader(ByteSource& source)
     : source_(source), buffer_(std::make_unique<char[]>(kBufferSize)) {}
 
@@ -38,6 +39,7 @@ bool LineReader::Refill() {
   if (finished_) return false;
   begin_ = 0;
   end_ = source_.Read(buffer_.get(), kBufferSize);
+  block_ = kNoBlock;
   finished_ = end_ == 0;
   return !finished_;
 }
@@ -66,30 +68,71 @@ std::string_view LineReader::Assemble(std::string_view tail) {
 }
 
 bool LineReader::ReadLine(std::string_view& line) {
+  return Next(line, nullptr);
+}
+
+bool LineReader::ReadRecord(SourceRecord& record) {
+  std::string_view line;
+  return Next(line, &record);
+}
+
+void LineReader::LoadBlock(std::size_t block) {
+  block_ = block;
+  const char* p = buffer_.get() + block;
+  const std::size_t left = end_ - block;
+  const std::uint64_t read =
+      left < kWideScanWidth ? (std::uint64_t{1} << left) - 1 : ~std::uint64_t{0};
+  ends_ = WideMatchMask<kCarriageReturn, kLineFeed, kEndOfText>(p) & read;
+  tabs_ = WideMatchMask<'\t'>(p) & read;
+}
+
+std::size_t LineReader::ScanLine(std::array<std::size_t, kFieldCount>& tabs, std::size_t& found) {
+  found = 0;
+  for (std::size_t at = begin_; at < end_;) {
+    const std::size_t block = at & ~(kWideScanWidth - 1);
+    if (block != block_) LoadBlock(block);
+    const std::uint64_t from = ~std::uint64_t{0} << (at - block);
+    const std::uint64_t ends = ends_ & from;
+    // Only the TABs before the line's end are its own.
+    const std::uint64_t before = ends != 0 ? (ends & (0 - ends)) - 1 : ~std::uint64_t{0};
+    for (std::uint64_t t = tabs_ & from & before; t != 0 && found < kFieldCount; t &= t - 1)
+      tabs[found++] = block + static_cast<std::size_t>(std::countr_zero(t)) - begin_;
+    if (ends != 0) return block + static_cast<std::size_t>(std::countr_zero(ends));
+    at = block + kWideScanWidth;
+  }
+  return end_;
+}
+
+bool LineReader::Next(std::string_view& line, SourceRecord* record) {
   bool spansRefill = false;
   for (;;) {
     if (begin_ == end_ && !Refill()) {
       line = Assemble({});
+      if (record != nullptr) SplitLine(line, *record);
       return spansRefill;
     }
     if (skipLineFeed_) {
       skipLineFeed_ = false;
       if (buffer_[begin_] == kLineFeed && ++begin_ == end_) continue;
     }
+    std::array<std::size_t, kFieldCount> tabs;
+    std::size_t found = 0;
+    const std::size_t lineEnd = ScanLine(tabs, found);
     const char* start = buffer_.get() + begin_;
-    const char* stop = buffer_.get() + end_;
-    const char* p = FindLineEnd(start, stop);
-    if (p == stop) {
+    const char* p = buffer_.get() + lineEnd;
+    if (lineEnd == end_) {
       spilled_.emplace_back(start, p);
       begin_ = end_;
       spansRefill = true;
       continue;
     }
-    begin_ = static_cast<std::size_t>(p - buffer_.get()) + 1;
+    begin_ = lineEnd + 1;
+    line = std::string_view(start, static_cast<std::size_t>(p - start));
     if (spansRefill) {
-      line = Assemble({start, static_cast<std::size_t>(p - start)});
-    } else {
-      line = std::string_view(start, static_cast<std::size_t>(p - start));
+      line = Assemble(line);
+      if (record != nullptr) SplitLine(line, *record);
+    } else if (record != nullptr) {
+      CutAtTabs(line, tabs.data(), found, *record);
     }
     if (*p == kEndOfText) {
       finished_ = true;

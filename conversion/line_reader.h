@@ -2,12 +2,15 @@
 // ends the input, and lines have no length limit.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "conversion/file_layer.h"
+#include "conversion/source_record.h"
 
 namespace tavrinok {
 
@@ -18,9 +21,19 @@ class LineReader {
   // The next line, valid until the next call; false at the end of the input.
   bool ReadLine(std::string_view& line);
   bool ReadLine(std::string& line);
+  // The next line cut into its cells as SplitLine cuts it, found in one scan
+  // with its end; the cells are valid until the next call.
+  bool ReadRecord(SourceRecord& record);
 
  private:
+  // The next line; with `record`, also cut into it.
+  bool Next(std::string_view& line, SourceRecord* record);
   bool Refill();
+  // The bytes' block of the buffer at `block`, as masks of line ends and TABs.
+  void LoadBlock(std::size_t block);
+  // Where the line at begin_ ends in the buffer (end_ when it does not), and
+  // its first TABs, as offsets into the line.
+  std::size_t ScanLine(std::array<std::size_t, kFieldCount>& tabs, std::size_t& found);
   // Joins a long line's spilled pieces and its tail into pieced_.
   std::string_view Assemble(std::string_view tail);
 
@@ -34,6 +47,12 @@ class LineReader {
   std::size_t end_ = 0;
   bool finished_ = false;      // Ctrl-Z seen or the source is exhausted
   bool skipLineFeed_ = false;  // the previous line ended in CR
+  // The block of the buffer last scanned for lines: each is scanned
+  // once, however many lines it holds.
+  static constexpr std::size_t kNoBlock = ~std::size_t{0};
+  std::size_t block_ = kNoBlock;
+  std::uint64_t ends_ = 0;
+  std::uint64_t tabs_ = 0;
 };
 
 }  // namespace tavrinok

@@ -1,8 +1,8 @@
 #include "conversion/ozi_format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <cmath>
 
 #include "conversion/byte_scan.h"
 #include "conversion/table_encoding.h"
@@ -17,6 +17,16 @@ constexpr char kQuote = '"';
 constexpr std::size_t kNumberLength = 20;   // an int64 in decimal, with its sign
 constexpr std::size_t kFractionLength = 7;  // "." and six digits
 constexpr std::string_view kUnknownAltitude = "-777";
+
+// "00" to "99", for writing digits two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
 
 // The record lines are written through a pointer into space reserved once
 // per line; appending piece by piece would re-check the capacity each time.
@@ -38,7 +48,13 @@ char* PutCoordinate(char* p, const Coordinate& c) {
     fraction = static_cast<std::int32_t>(c.microdegrees % 1000000);
   }
   *p++ = '.';
-  for (int i = 5; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+  // Two digits at a time: half the divisions of one at a time, on every
+  // coordinate of every line.
+  for (int i = 4; i >= 0; i -= 2, fraction /= 100) {
+    const char* pair = kDigitPairs.data() + 2 * (fraction % 100);
+    p[i] = pair[0];
+    p[i + 1] = pair[1];
+  }
   return p + 6;
 }
 
@@ -84,20 +100,23 @@ char* PutDescription(char* p, std::string_view text) {
   return Put(p, text.substr(copied));
 }
 
-char* PutAltitude(char* p, std::optional<std::int32_t> metres) {
-  return metres ? PutNumber(p, std::llrint(*metres * 3.28L)) : Put(p, kUnknownAltitude);
+// Metres times the extended 3.28, rounded to nearest, in whole numbers: the
+// exact product is never within 0.02 of a half, far beyond the extended
+// constant's error, so both give the same feet for every 32-bit altitude.
+std::int64_t Feet(std::int32_t metres) {
+  const std::int64_t hundredths = std::int64_t{metres} * 328;
+  return hundredths >= 0 ? (hundredths + 50) / 100 : -((50 - hundredths) / 100);
 }
 
-// Hands `sink` one record line that `fill` writes into `space`, which only
-// grows and is not cleared: each line overwrites what it uses.
+char* PutAltitude(char* p, std::optional<std::int32_t> metres) {
+  return metres ? PutNumber(p, Feet(*metres)) : Put(p, kUnknownAltitude);
+}
+
+// Hands `sink` one record line that `fill` writes in place, into room for
+// `maxCount` bytes.
 template <typename Fill>
-void WriteThrough(ByteSink& sink, std::string& space, std::size_t maxCount, Fill fill) {
-  if (space.size() < maxCount) {
-    std::string().swap(space);  // sized exactly, as a line can be huge
-    space.resize(maxCount);
-  }
-  const char* end = fill(space.data());
-  sink.Write(std::string_view(space.data(), static_cast<std::size_t>(end - space.data())));
+void WriteThrough(ByteSink& sink, std::size_t maxCount, Fill fill) {
+  sink.Written(fill(sink.Space(maxCount)));
 }
 
 // The point's text as Windows-1251, in `buffer` when it has to be narrowed.
@@ -144,7 +163,7 @@ void OziWaypointWriter::Waypoint(const Point& point, std::int64_t number) {
                                 CoordinateLength(point.longitude) + 1 + kAfterCoordinates.size() +
                                 description.size() + kAfterDescription.size() + kNumberLength +
                                 kEnd.size();
-  WriteThrough(sink_, line_, maxLength, [&](char* p) {
+  WriteThrough(sink_, maxLength, [&](char* p) {
     p = PutNumber(p, number);
     *p++ = ',';
     p = Put(PutName(p, name), ", ");
@@ -166,7 +185,7 @@ void OziTrackWriter::TrackPoint(const Point& point) {
   const std::size_t maxLength = CoordinateLength(point.latitude) +
                                 CoordinateLength(point.longitude) + 1 + kMiddle.size() +
                                 kNumberLength + kEnd.size();
-  WriteThrough(sink_, line_, maxLength, [&](char* p) {
+  WriteThrough(sink_, maxLength, [&](char* p) {
     p = PutCoordinate(p, point.latitude);
     *p++ = ',';
     p = PutCoordinate(p, point.longitude);

@@ -24,7 +24,6 @@ class OziWaypointWriter final : public PointWriter {
 
  private:
   ByteSink& sink_;
-  std::string line_;
   std::string name_;
   std::string description_;
 };
@@ -40,7 +39,6 @@ class OziTrackWriter final : public PointWriter {
  private:
   ByteSink& sink_;
   std::int64_t trackCount_;
-  std::string line_;
 };
 
 }  // namespace tavrinok

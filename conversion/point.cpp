@@ -96,18 +96,27 @@ bool ReadFraction(std::string_view minutesCell, char separator, std::int32_t& fr
 }
 
 // An integer cell as nearly every table writes it: up to nine digits,
-// perhaps after a minus; the rest of the integer grammar otherwise.
-bool ReadInteger(std::string_view text, std::int32_t& value) {
+// perhaps after a minus. One loop that checks and adds up at once: a second
+// pass over the digits would cost a mispredicted loop end per cell.
+bool ReadPlainInteger(std::string_view text, std::int32_t& value) {
   constexpr std::size_t kPlainDigits = 9;
-  const bool minus = !text.empty() && text[0] == '-';
-  const std::string_view digits = text.substr(minus);
-  if (!digits.empty() && digits.size() <= kPlainDigits &&
-      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    std::int32_t number = 0;
-    for (const char c : digits) number = number * 10 + (c - '0');
-    value = minus ? -number : number;
-    return true;
+  const std::size_t minus = !text.empty() && text[0] == '-';
+  if (text.size() == minus || text.size() - minus > kPlainDigits) return false;
+  std::uint32_t number = 0;
+  bool digitsOnly = true;
+  for (std::size_t i = minus; i < text.size(); ++i) {
+    const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(text[i]) - '0');
+    digitsOnly &= digit <= 9;
+    number = number * 10 + digit;  // wraps harmlessly for a text that is no number
   }
+  if (!digitsOnly) return false;
+  value = minus ? -static_cast<std::int32_t>(number) : static_cast<std::int32_t>(number);
+  return true;
+}
+
+// The rest of the integer grammar otherwise.
+bool ReadInteger(std::string_view text, std::int32_t& value) {
+  if (ReadPlainInteger(text, value)) return true;
   const std::optional<std::int32_t> parsed = ParseInteger(text);
   if (parsed) value = *parsed;
   return parsed.has_value();
@@ -117,11 +126,16 @@ bool ReadCoordinate(std::string_view degreesCell, std::string_view minutesCell, 
                     Coordinate& c) {
   const std::string_view text = Trim(degreesCell);
   std::int32_t degrees = 0;
-  if (!ReadInteger(text, degrees) || !ReadFraction(minutesCell, separator, c.fraction))
-    return false;
+  const bool plain = ReadPlainInteger(text, degrees);
+  if (!plain) {
+    const std::optional<std::int32_t> parsed = ParseInteger(text);
+    if (!parsed) return false;
+    degrees = *parsed;
+  }
+  if (!ReadFraction(minutesCell, separator, c.fraction)) return false;
   // The number ends at a zero byte; what follows it is not part of the
   // degrees and, holding commas, would shift the fields of a waypoint line.
-  c.degrees = UpToZeroByte(text);
+  c.degrees = plain ? text : UpToZeroByte(text);
   c.negative = degrees < 0 || text.starts_with('-');
   c.microdegrees = std::abs(static_cast<std::int64_t>(degrees)) * kMillion + c.fraction;
   return true;

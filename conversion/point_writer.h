@@ -1,7 +1,9 @@
 // What every output format implements: points in, the file's bytes out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "conversion/file_layer.h"
@@ -14,6 +16,14 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void Write(std::string_view bytes) = 0;
+  // Room for up to `size` bytes that a writer fills in place and hands over
+  // with Written(end of them); valid until the next call. Here a buffer of
+  // the sink's own, written through Write; a file's sink offers its own.
+  virtual char* Space(std::size_t size);
+  virtual void Written(const char* end);
+
+ private:
+  std::string space_;
 };
 
 class PointWriter {

@@ -27,10 +27,8 @@ TextTable::TextTable(ByteSource& raw, TableEncoding encoding, char decimalSepara
 }
 
 const Row* TextTable::Next() {
-  std::string_view line;
-  if (!reader_.ReadLine(line)) return nullptr;
+  if (!reader_.ReadRecord(row_.cells)) return nullptr;
   ++row_.lineNumber;
-  SplitLine(line, row_.cells);
   return &row_;
 }
 

@@ -11,6 +11,11 @@ void SplitLine(std::string_view line, SourceRecord& record) {
   std::array<std::size_t, kFieldCount + kScanWidth - 1> tabs;
   const std::size_t found =
       CollectMatches<'\t'>(line.data(), line.size(), tabs.data(), kFieldCount);
+  CutAtTabs(line, tabs.data(), found, record);
+}
+
+void CutAtTabs(std::string_view line, const std::size_t* tabs, std::size_t found,
+               SourceRecord& record) {
   // Fields past the last cell are empty, at the end of the line.
   std::size_t start = 0;
   for (std::size_t field = 0; field < kFieldCount; ++field) {
@@ -27,8 +32,15 @@ bool IsComplete(const SourceRecord& record) {
 }
 
 PointKind Classify(const SourceRecord& record) {
-  const bool hasP = ContainsUpper(record[kKindMarker], 'P');
-  const bool hasT = ContainsUpper(record[kKindMarker], 'T');
+  // One look at each byte of the marker, as every line of both passes is
+  // classified.
+  bool hasP = false;
+  bool hasT = false;
+  for (const char c : record[kKindMarker]) {
+    const char upper = AsciiUpper(c);
+    hasP |= upper == 'P';
+    hasT |= upper == 'T';
+  }
   return {hasP, hasT || !hasP};
 }
 

@@ -22,10 +22,6 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::optional<std::int32_t> ParseHex(std::string_view digits) {
   if (digits.empty()) return std::nullopt;
   std::uint64_t value = 0;
@@ -113,12 +109,6 @@ std::string UpperCase(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = AsciiUpper(c);
   return result;
-}
-
-bool ContainsUpper(std::string_view text, char upperLetter) {
-  for (char c : text)
-    if (AsciiUpper(c) == upperLetter) return true;
-  return false;
 }
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {

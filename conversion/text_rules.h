@@ -35,8 +35,10 @@ inline std::string_view UpToZeroByte(std::string_view text) {
 }
 
 // Maps a-z to A-Z and leaves every other byte alone.
+inline char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string UpperCase(std::string_view text);
-bool ContainsUpper(std::string_view text, char upperLetter);
 
 // Leading spaces, then a signed decimal in the 32-bit range or an unsigned
 // hexadecimal ($, x, X, 0x, 0X) of up to 32 bits read as two's complement.

@@ -217,6 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Metres, AltitudeTest,
                                          AltitudeCase{"25", "82"}, AltitudeCase{"-5", "-16"},
                                          AltitudeCase{"0", "0"}, AltitudeCase{"$FFFFFFFF", "-3"},
                                          AltitudeCase{"2147483647", "7043746362"},
+                                         AltitudeCase{"-2147483648", "-7043746365"},
+                                         AltitudeCase{"-13", "-43"}, AltitudeCase{"-2", "-7"},
                                          AltitudeCase{"12.5", "-777"}, AltitudeCase{"", "-777"},
                                          AltitudeCase{" 100 ", "328"}));
 
