@@ -29,6 +29,14 @@ until_gone() {  # waits up to a minute for file $1 to go
   fail "$1 still there"
 }
 
+entry_gone() {  # waits up to about half a minute for registry key $1 to go
+  for _ in $(seq 30); do
+    timeout 60 wine reg query "$1" </dev/null >/dev/null 2>&1 || return 0
+    sleep 0.5
+  done
+  return 1
+}
+
 for mode in AllUsers CurrentUser; do
   timeout 120 wine "$setup" /S "/$mode" </dev/null || fail "/$mode: setup exit status $?"
   converter=$(find "$drive" -path '*/Tavrinok/tavrinok-convert.exe' | head -1)
@@ -76,15 +84,21 @@ PY
 
   timeout 120 wine "$(winepath -w "$folder/uninstall.exe")" /S "/$mode" </dev/null ||
     fail "/$mode: uninstall exit status $?"
-  # The uninstaller finishes from a copy of itself.
+  # The uninstaller finishes from a copy of itself, which goes on after
+  # deleting uninstall.exe: the shortcuts, then the registry, are its last
+  # steps, and on a busy machine they come a while later.
   until_gone "$folder/uninstall.exe"
   left=$(find "$folder" -mindepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
   [ -z "$left" ] || [ "$left" = "tavrinok.ini " ] || fail "/$mode: left behind: $left"
+  for _ in $(seq 600); do
+    [ -z "$(find "$drive" -path '*/Start Menu/Programs/Tavrinok*')" ] && break
+    sleep 0.1
+  done
   [ -z "$(find "$drive" -path '*/Start Menu/Programs/Tavrinok*')" ] || fail "/$mode: shortcuts left"
-  timeout 60 wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrinok' \
-    </dev/null >/dev/null 2>&1 && fail "/$mode: the uninstall entry is left"
-  timeout 60 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrinok' \
-    </dev/null >/dev/null 2>&1 && fail "/$mode: the uninstall entry is left"
+  entry_gone 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrinok' ||
+    fail "/$mode: the uninstall entry is left"
+  entry_gone 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrinok' ||
+    fail "/$mode: the uninstall entry is left"
   echo "/$mode: uninstalled, left: ${left:-nothing}"
   rm -rf "$folder"
 done
