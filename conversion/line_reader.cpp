@@ -1,7 +1,5 @@
 #include "conversion/line_reader.h"
 
-#include <array>
-
 #include "conversion/byte_scan.h"
 
 #ifdef __GLIBC__
@@ -68,12 +66,13 @@ std::string_view LineReader::Assemble(std::string_view tail) {
 }
 
 bool LineReader::ReadLine(std::string_view& line) {
-  return Next(line, nullptr);
+  SourceRecord unused;
+  return Next(line, unused, false);
 }
 
 bool LineReader::ReadRecord(SourceRecord& record) {
   std::string_view line;
-  return Next(line, &record);
+  return Next(line, record, true);
 }
 
 void LineReader::LoadBlock(std::size_t block) {
@@ -86,38 +85,49 @@ void LineReader::LoadBlock(std::size_t block) {
   tabs_ = WideMatchMask<'\t'>(p) & read;
 }
 
-std::size_t LineReader::ScanLine(std::array<std::size_t, kFieldCount>& tabs, std::size_t& found) {
-  found = 0;
+std::size_t LineReader::ScanLine(SourceRecord& record) {
+  const char* base = buffer_.get();
+  std::size_t field = 0;
+  std::size_t cell = begin_;
   for (std::size_t at = begin_; at < end_;) {
     const std::size_t block = at & ~(kWideScanWidth - 1);
     if (block != block_) LoadBlock(block);
     const std::uint64_t from = ~std::uint64_t{0} << (at - block);
     const std::uint64_t ends = ends_ & from;
-    // Only the TABs before the line's end are its own.
+    // Only the TABs before the line's end are its own; each ends a cell.
     const std::uint64_t before = ends != 0 ? (ends & (0 - ends)) - 1 : ~std::uint64_t{0};
-    for (std::uint64_t t = tabs_ & from & before; t != 0 && found < kFieldCount; t &= t - 1)
-      tabs[found++] = block + static_cast<std::size_t>(std::countr_zero(t)) - begin_;
-    if (ends != 0) return block + static_cast<std::size_t>(std::countr_zero(ends));
+    for (std::uint64_t t = tabs_ & from & before; t != 0 && field < kFieldCount; t &= t - 1) {
+      const std::size_t tab = block + static_cast<std::size_t>(std::countr_zero(t));
+      record.fields[field++] = std::string_view(base + cell, tab - cell);
+      cell = tab + 1;
+    }
+    if (ends != 0) {
+      const std::size_t lineEnd = block + static_cast<std::size_t>(std::countr_zero(ends));
+      // The last cell runs to the line's end; cells past it are empty.
+      if (field < kFieldCount)
+        record.fields[field++] = std::string_view(base + cell, lineEnd - cell);
+      for (; field < kFieldCount; ++field)
+        record.fields[field] = std::string_view(base + lineEnd, 0);
+      return lineEnd;
+    }
     at = block + kWideScanWidth;
   }
   return end_;
 }
 
-bool LineReader::Next(std::string_view& line, SourceRecord* record) {
+bool LineReader::Next(std::string_view& line, SourceRecord& record, bool cut) {
   bool spansRefill = false;
   for (;;) {
     if (begin_ == end_ && !Refill()) {
       line = Assemble({});
-      if (record != nullptr) SplitLine(line, *record);
+      if (cut) SplitLine(line, record);
       return spansRefill;
     }
     if (skipLineFeed_) {
       skipLineFeed_ = false;
       if (buffer_[begin_] == kLineFeed && ++begin_ == end_) continue;
     }
-    std::array<std::size_t, kFieldCount> tabs;
-    std::size_t found = 0;
-    const std::size_t lineEnd = ScanLine(tabs, found);
+    const std::size_t lineEnd = ScanLine(record);
     const char* start = buffer_.get() + begin_;
     const char* p = buffer_.get() + lineEnd;
     if (lineEnd == end_) {
@@ -129,10 +139,9 @@ bool LineReader::Next(std::string_view& line, SourceRecord* record) {
     begin_ = lineEnd + 1;
     line = std::string_view(start, static_cast<std::size_t>(p - start));
     if (spansRefill) {
+      // The cells found in the buffer were of the line's last piece only.
       line = Assemble(line);
-      if (record != nullptr) SplitLine(line, *record);
-    } else if (record != nullptr) {
-      CutAtTabs(line, tabs.data(), found, *record);
+      if (cut) SplitLine(line, record);
     }
     if (*p == kEndOfText) {
       finished_ = true;

@@ -2,7 +2,6 @@
 // ends the input, and lines have no length limit.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,14 +25,14 @@ class LineReader {
   bool ReadRecord(SourceRecord& record);
 
  private:
-  // The next line; with `record`, also cut into it.
-  bool Next(std::string_view& line, SourceRecord* record);
+  // The next line, and with `cut`, its cells in `record`.
+  bool Next(std::string_view& line, SourceRecord& record, bool cut);
   bool Refill();
   // The bytes' block of the buffer at `block`, as masks of line ends and TABs.
   void LoadBlock(std::size_t block);
-  // Where the line at begin_ ends in the buffer (end_ when it does not), and
-  // its first TABs, as offsets into the line.
-  std::size_t ScanLine(std::array<std::size_t, kFieldCount>& tabs, std::size_t& found);
+  // Where the line at begin_ ends in the buffer (end_ when it does not); on
+  // the way, the line cut into `record`'s cells.
+  std::size_t ScanLine(SourceRecord& record);
   // Joins a long line's spilled pieces and its tail into pieced_.
   std::string_view Assemble(std::string_view tail);
 

@@ -11,11 +11,6 @@ void SplitLine(std::string_view line, SourceRecord& record) {
   std::array<std::size_t, kFieldCount + kScanWidth - 1> tabs;
   const std::size_t found =
       CollectMatches<'\t'>(line.data(), line.size(), tabs.data(), kFieldCount);
-  CutAtTabs(line, tabs.data(), found, record);
-}
-
-void CutAtTabs(std::string_view line, const std::size_t* tabs, std::size_t found,
-               SourceRecord& record) {
   // Fields past the last cell are empty, at the end of the line.
   std::size_t start = 0;
   for (std::size_t field = 0; field < kFieldCount; ++field) {

@@ -34,10 +34,6 @@ struct PointKind {
 // field of `record` is set: a table's reader keeps one record for all its
 // lines, as clearing a fresh one costs more than the cutting.
 void SplitLine(std::string_view line, SourceRecord& record);
-// The same, given the offsets of the line's first `found` TABs, at most
-// kFieldCount of them.
-void CutAtTabs(std::string_view line, const std::size_t* tabs, std::size_t found,
-               SourceRecord& record);
 inline SourceRecord SplitLine(std::string_view line) {
   SourceRecord record;
   SplitLine(line, record);
