@@ -1,10 +1,10 @@
 #include "conversion/ozi_format.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 
 #include "conversion/byte_scan.h"
+#include "conversion/six_digits.h"
 #include "conversion/table_encoding.h"
 #include "conversion/text_rules.h"
 
@@ -17,16 +17,6 @@ constexpr char kQuote = '"';
 constexpr std::size_t kNumberLength = 20;   // an int64 in decimal, with its sign
 constexpr std::size_t kFractionLength = 7;  // "." and six digits
 constexpr std::string_view kUnknownAltitude = "-777";
-
-// "00" to "99", for writing digits two at a time.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
 
 // The record lines are written through a pointer into space reserved once
 // per line; appending piece by piece would re-check the capacity each time.
@@ -48,14 +38,7 @@ char* PutCoordinate(char* p, const Coordinate& c) {
     fraction = static_cast<std::int32_t>(c.microdegrees % 1000000);
   }
   *p++ = '.';
-  // Two digits at a time: half the divisions of one at a time, on every
-  // coordinate of every line.
-  for (int i = 4; i >= 0; i -= 2, fraction /= 100) {
-    const char* pair = kDigitPairs.data() + 2 * (fraction % 100);
-    p[i] = pair[0];
-    p[i + 1] = pair[1];
-  }
-  return p + 6;
+  return PutSixDigits(p, fraction);
 }
 
 // The longest a coordinate can print: its degrees text, or a sign and the

@@ -461,13 +461,22 @@ void AppendWidened(std::string& out, std::string_view windows1251) {
       forms[i].size = PutUtf8(forms[i].bytes, kUpperHalf[i] != 0 ? kUpperHalf[i] : U'?');
     return forms;
   }();
+  // Written through a pointer into room for the longest result: an append
+  // per character would check the capacity and call memcpy each time.
+  const std::size_t start = out.size();
+  out.resize(start + windows1251.size() * kLongestCharacter);
+  char* p = out.data() + start;
   for (const char c : windows1251) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80)
-      out += c;
-    else
-      out.append(kForms[byte - 0x80].bytes, kForms[byte - 0x80].size);
+    if (byte < 0x80) {
+      *p++ = c;
+    } else {
+      const Form& form = kForms[byte - 0x80];
+      std::memcpy(p, form.bytes, kLongestCharacter);
+      p += form.size;
+    }
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 bool IsValidUtf8(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "conversion/six_digits.h"
 #include "conversion/table_encoding.h"
 
 namespace tavrinok {
@@ -37,13 +38,15 @@ bool AllowedControl(unsigned char b) {
   return b == '\t' || b == '\n' || b == '\r';
 }
 
+// Built whole before one append: every point has two coordinates.
 void AppendCoordinate(std::string& out, const Coordinate& c, bool negative) {
-  if (negative) out += '-';
-  AppendNumber(out, c.microdegrees / kMillion);
-  char digits[7] = {'.'};
-  std::int64_t fraction = c.microdegrees % kMillion;
-  for (int i = 6; i >= 1; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
-  out.append(digits, sizeof digits);
+  char text[32];  // a sign, up to 13 digits of whole degrees, "." and six digits
+  char* p = text;
+  if (negative) *p++ = '-';
+  p = std::to_chars(p, text + sizeof text, c.microdegrees / kMillion).ptr;
+  *p++ = '.';
+  p = PutSixDigits(p, c.microdegrees % kMillion);
+  out.append(text, static_cast<std::size_t>(p - text));
 }
 
 }  // namespace
