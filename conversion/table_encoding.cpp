@@ -461,22 +461,27 @@ void AppendWidened(std::string& out, std::string_view windows1251) {
       forms[i].size = PutUtf8(forms[i].bytes, kUpperHalf[i] != 0 ? kUpperHalf[i] : U'?');
     return forms;
   }();
-  // Written through a pointer into room for the longest result: an append
-  // per character would check the capacity and call memcpy each time.
-  const std::size_t start = out.size();
-  out.resize(start + windows1251.size() * kLongestCharacter);
-  char* p = out.data() + start;
-  for (const char c : windows1251) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      *p++ = c;
-    } else {
-      const Form& form = kForms[byte - 0x80];
-      std::memcpy(p, form.bytes, kLongestCharacter);
-      p += form.size;
+  // Written through a pointer into room for the longest result, a piece at
+  // a time so that a huge text does not ask for four times its length: an
+  // append per character would check the capacity and call memcpy each time.
+  constexpr std::size_t kPiece = 4096;
+  for (std::size_t at = 0; at < windows1251.size(); at += kPiece) {
+    const std::string_view piece = windows1251.substr(at, kPiece);
+    const std::size_t start = out.size();
+    out.resize(start + piece.size() * kLongestCharacter);
+    char* p = out.data() + start;
+    for (const char c : piece) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80) {
+        *p++ = c;
+      } else {
+        const Form& form = kForms[byte - 0x80];
+        std::memcpy(p, form.bytes, kLongestCharacter);
+        p += form.size;
+      }
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
   }
-  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 bool IsValidUtf8(std::string_view text) {

@@ -114,6 +114,19 @@ INSTANTIATE_TEST_SUITE_P(
         XmlTextCase{"Windows1251Controls", std::string("\x01\xC0\0", 3), kWindows1251, "?А?"}),
     [](const auto& info) { return info.param.name; });
 
+TEST(XmlTextTest, WidensLongWindows1251TextWhole) {
+  // Two- and three-byte characters across the pieces the text is widened in.
+  std::string text;
+  std::string xml;
+  for (int i = 0; i < 3000; ++i) {
+    text += "\xD1\xB9";
+    xml += "С№";
+  }
+  std::string out = "<";
+  AppendXmlText(out, text, kWindows1251);
+  EXPECT_EQ(out, "<" + xml);
+}
+
 TEST(XmlTextTest, ReducesDoubledQuotesOfADescription) {
   std::string out;
   AppendXmlText(out, UnquotedDescription("\"Say \"\"hi\"\"\""), kUtf8, true);
