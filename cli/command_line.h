@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "conversion/convert_table.h"
+#include "conversion/run/convert_table.h"
 
 namespace tavrinok::cli {
 

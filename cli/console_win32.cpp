@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "cli/console.h"
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/wide_path_win32.h"
 
 namespace tavrinok::cli {
 namespace {

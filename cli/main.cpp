@@ -10,11 +10,11 @@
 #include "cli/stream_error.h"
 #include "cli/system.h"
 #include "cli/terminal_boxes.h"
-#include "conversion/file_layer.h"
-#include "conversion/sheet_error.h"
-#include "conversion/temp_cleanup.h"
+#include "conversion/files/file_layer.h"
+#include "conversion/sheets/sheet_error.h"
+#include "conversion/files/temp_cleanup.h"
 #ifdef _WIN32
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/wide_path_win32.h"
 #include "texts/run_texts.h"
 #endif
 #include "tavrinok_version.h"

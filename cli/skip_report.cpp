@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "conversion/table_encoding.h"
+#include "conversion/sources/table_encoding.h"
 #include "texts/run_texts.h"
 
 namespace tavrinok::cli {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "conversion/convert_table.h"
+#include "conversion/run/convert_table.h"
 
 namespace tavrinok::cli {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "conversion/file_layer.h"
+#include "conversion/files/file_layer.h"
 
 namespace tavrinok::cli {
 

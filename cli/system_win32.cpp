@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "cli/system.h"
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/wide_path_win32.h"
 
 namespace tavrinok::cli {
 

@@ -3,8 +3,8 @@
 #include "cli/console.h"
 #include "cli/error_words.h"
 #include "cli/skip_report.h"
-#include "conversion/folded_names.h"
-#include "conversion/text_rules.h"
+#include "conversion/files/folded_names.h"
+#include "conversion/text/text_rules.h"
 
 namespace tavrinok::cli {
 

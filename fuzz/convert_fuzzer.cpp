@@ -32,12 +32,12 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/convert_table.h"
-#include "conversion/file_layer.h"
-#include "conversion/sheet_cells.h"
-#include "conversion/sheet_error.h"
-#include "conversion/sheet_reader.h"
-#include "conversion/table_encoding.h"
+#include "conversion/run/convert_table.h"
+#include "conversion/files/file_layer.h"
+#include "conversion/sheets/sheet_cells.h"
+#include "conversion/sheets/sheet_error.h"
+#include "conversion/sheets/sheet_reader.h"
+#include "conversion/sources/table_encoding.h"
 #include "reference_decoding.h"
 #include "sheet_files.h"
 #include "sheet_xml.h"

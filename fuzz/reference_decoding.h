@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/table_encoding.h"
+#include "conversion/sources/table_encoding.h"
 
 namespace tavrinok::fuzz {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/sheet_reader.h"
-#include "conversion/table_encoding.h"
+#include "conversion/sheets/sheet_reader.h"
+#include "conversion/sources/table_encoding.h"
 #include "zip_writer.h"
 
 namespace {

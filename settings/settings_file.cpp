@@ -4,9 +4,9 @@
 #include <string_view>
 #include <utility>
 
-#include "conversion/file_layer.h"
-#include "conversion/line_reader.h"
-#include "conversion/text_rules.h"
+#include "conversion/files/file_layer.h"
+#include "conversion/sources/line_reader.h"
+#include "conversion/text/text_rules.h"
 #include "settings/settings_text.h"
 
 namespace tavrinok {

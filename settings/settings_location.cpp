@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "conversion/file_layer.h"
+#include "conversion/files/file_layer.h"
 #include "settings/settings_file.h"
 
 // Set for the builds that can be installed; see settings/CMakeLists.txt.

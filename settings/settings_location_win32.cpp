@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "conversion/file_layer.h"
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/file_layer.h"
+#include "conversion/files/wide_path_win32.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 

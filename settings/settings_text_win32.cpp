@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/wide_path_win32.h"
 #include "settings/settings_text.h"
 
 namespace tavrinok {

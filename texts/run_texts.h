@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "conversion/convert_table.h"
-#include "conversion/sheet_error.h"
+#include "conversion/run/convert_table.h"
+#include "conversion/sheets/sheet_error.h"
 
 namespace tavrinok {
 

@@ -1,4 +1,4 @@
-#include "conversion/convert_table.h"
+#include "conversion/run/convert_table.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/file_layer.h"
+#include "conversion/files/file_layer.h"
 #include "scripted_boxes.h"
 #include "test_support.h"
 #include "texts/run_texts.h"

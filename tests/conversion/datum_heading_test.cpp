@@ -1,4 +1,4 @@
-#include "conversion/datum_heading.h"
+#include "conversion/datums/datum_heading.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/convert_table.h"
-#include "conversion/ozi_format.h"
+#include "conversion/run/convert_table.h"
+#include "conversion/formats/ozi_format.h"
 #include "scripted_boxes.h"
 #include "test_support.h"
 #include "texts/run_texts.h"

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "conversion/file_layer.h"
+#include "conversion/files/file_layer.h"
 #include "test_support.h"
 
 namespace tavrinok {

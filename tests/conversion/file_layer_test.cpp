@@ -1,4 +1,4 @@
-#include "conversion/file_layer.h"
+#include "conversion/files/file_layer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "conversion/file_layer.h"
+#include "conversion/files/file_layer.h"
 #include "test_support.h"
 
 namespace tavrinok {

@@ -1,4 +1,4 @@
-#include "conversion/folded_names.h"
+#include "conversion/files/folded_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "conversion/line_reader.h"
+#include "conversion/sources/line_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "conversion/ozi_format.h"
+#include "conversion/formats/ozi_format.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "conversion/text_rules.h"
+#include "conversion/text/text_rules.h"
 #include "test_support.h"
 
 namespace tavrinok {

@@ -2,8 +2,8 @@
 // and for minutes written with the other decimal separator, which one.
 #include <gtest/gtest.h>
 
-#include "conversion/point.h"
-#include "conversion/source_record.h"
+#include "conversion/points/point.h"
+#include "conversion/sources/source_record.h"
 
 namespace tavrinok {
 namespace {

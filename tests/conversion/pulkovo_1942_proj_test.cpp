@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/pulkovo_1942.h"
+#include "conversion/datums/pulkovo_1942.h"
 #include "test_support.h"
 
 namespace tavrinok {

@@ -1,6 +1,6 @@
 // The transformation's own digits, fixed: the Windows build must give the
 // Linux ones, which the PROJ comparison holds within a millimetre.
-#include "conversion/pulkovo_1942.h"
+#include "conversion/datums/pulkovo_1942.h"
 
 #include <gtest/gtest.h>
 

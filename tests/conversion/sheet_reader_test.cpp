@@ -1,13 +1,13 @@
 // The spreadsheet readers on small files made in memory: how cells become
 // fields in each format, and a distinct reason for each kind of bad file.
-#include "conversion/sheet_reader.h"
+#include "conversion/sheets/sheet_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "conversion/sheet_cells.h"
+#include "conversion/sheets/sheet_cells.h"
 #include "sheet_files.h"
 
 namespace tavrinok {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "conversion/convert_table.h"
+#include "conversion/run/convert_table.h"
 #include "scripted_boxes.h"
 #include "test_support.h"
 #include "texts/run_texts.h"

@@ -1,4 +1,4 @@
-#include "conversion/source_record.h"
+#include "conversion/sources/source_record.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "conversion/table_encoding.h"
+#include "conversion/sources/table_encoding.h"
 #include "test_support.h"
 
 namespace tavrinok {

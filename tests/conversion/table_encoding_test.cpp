@@ -1,4 +1,4 @@
-#include "conversion/table_encoding.h"
+#include "conversion/sources/table_encoding.h"
 
 #include <gtest/gtest.h>
 

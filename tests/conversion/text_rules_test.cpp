@@ -1,4 +1,4 @@
-#include "conversion/text_rules.h"
+#include "conversion/text/text_rules.h"
 
 #include <gtest/gtest.h>
 

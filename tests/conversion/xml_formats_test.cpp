@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "conversion/gpx_format.h"
-#include "conversion/kml_format.h"
-#include "conversion/xml_text.h"
+#include "conversion/formats/gpx_format.h"
+#include "conversion/formats/kml_format.h"
+#include "conversion/formats/xml_text.h"
 #include "test_support.h"
 
 namespace tavrinok {

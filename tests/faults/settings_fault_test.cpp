@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "conversion/file_layer.h"
+#include "conversion/files/file_layer.h"
 #include "fault_support.h"
 #include "settings/settings_file.h"
 #include "ui/logic/main_window_logic.h"

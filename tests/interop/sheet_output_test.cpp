@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/convert_table.h"
+#include "conversion/run/convert_table.h"
 #include "scripted_boxes.h"
 #include "test_support.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/xml_reader.h"
-#include "conversion/zip_archive.h"
+#include "conversion/sheets/xml_reader.h"
+#include "conversion/sheets/zip_archive.h"
 #include "sheet_files.h"
 #include "test_support.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/convert_table.h"
+#include "conversion/run/convert_table.h"
 #include "gpsbabel_reader.h"
 #include "scripted_boxes.h"
 #include "test_support.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "conversion/file_layer.h"
+#include "conversion/files/file_layer.h"
 #include "scripted_boxes.h"
 #include "sheet_files.h"
 #include "test_support.h"

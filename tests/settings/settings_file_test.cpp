@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "conversion/file_layer.h"
+#include "conversion/files/file_layer.h"
 
 namespace tavrinok {
 namespace {

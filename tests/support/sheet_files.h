@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/file_layer.h"
-#include "conversion/sheet_reader.h"
+#include "conversion/files/file_layer.h"
+#include "conversion/sheets/sheet_reader.h"
 #include "zip_writer.h"
 
 namespace tavrinok::testing_support {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/file_layer.h"
-#include "conversion/point_writer.h"
-#include "conversion/table_encoding.h"
+#include "conversion/files/file_layer.h"
+#include "conversion/formats/point_writer.h"
+#include "conversion/sources/table_encoding.h"
 
 namespace tavrinok::testing_support {
 

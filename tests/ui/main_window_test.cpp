@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "conversion/file_layer.h"
+#include "conversion/files/file_layer.h"
 #include "tests/ui/fakes.h"
 #include "ui/qt/application.h"
 #include "ui/qt/centring.h"

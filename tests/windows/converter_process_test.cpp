@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/file_layer.h"
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/file_layer.h"
+#include "conversion/files/wide_path_win32.h"
 #include "test_support.h"
 
 namespace tavrinok {

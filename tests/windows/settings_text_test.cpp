@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/wide_path_win32.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 #include "test_support.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/wide_path_win32.h"
 #include "test_support.h"
 #include "ui/win32/message_boxes.h"
 #include "ui/win32/uHelp.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "conversion/file_layer.h"
+#include "conversion/files/file_layer.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 #include "texts/run_texts.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "conversion/file_layer.h"
+#include "conversion/files/file_layer.h"
 
 namespace tavrinok::ui {
 

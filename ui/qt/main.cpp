@@ -1,5 +1,5 @@
 // tavrinok: the window program.
-#include "conversion/temp_cleanup.h"
+#include "conversion/files/temp_cleanup.h"
 #include "ui/qt/application.h"
 
 int main(int argc, char** argv) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/system.h"
-#include "conversion/temp_cleanup.h"
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/temp_cleanup.h"
+#include "conversion/files/wide_path_win32.h"
 #include "ui/logic/shutdown.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/message_boxes.h"

@@ -3,7 +3,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/wide_path_win32.h"
 
 namespace tavrinok::ui::win32 {
 

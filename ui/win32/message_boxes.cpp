@@ -1,6 +1,6 @@
 #include "ui/win32/message_boxes.h"
 
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/wide_path_win32.h"
 
 namespace tavrinok::ui::win32 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/wide_path_win32.h"
 #include "ui/logic/window_layout.h"
 #include "ui/logic/window_rules.h"
 #include "ui/win32/window_parts.h"

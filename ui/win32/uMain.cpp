@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/system.h"
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/wide_path_win32.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 #include "ui/logic/window_layout.h"

@@ -1,6 +1,6 @@
 #include "ui/win32/window_parts.h"
 
-#include "conversion/wide_path_win32.h"
+#include "conversion/files/wide_path_win32.h"
 #include "ui/logic/window_layout.h"
 #include "ui/logic/window_rules.h"
 

@@ -1,0 +1,42 @@
+#include "conversion/datums/sk42_points.h"
+
+#include <cmath>
+
+#include "conversion/datums/datum_heading.h"
+#include "conversion/datums/pulkovo_1942.h"
+#include "conversion/text/text_rules.h"
+
+namespace tavrinok {
+namespace {
+
+constexpr std::int64_t kMillion = 1000000;
+
+Coordinate FromDegrees(double degrees) {
+  // One extended product rounded to nearest, ties to even, as the minutes.
+  const std::int64_t millionths = std::llrint(static_cast<Extended>(degrees) * 1000000.0L);
+  Coordinate c;
+  c.negative = millionths < 0;
+  c.microdegrees = c.negative ? -millionths : millionths;
+  c.fraction = static_cast<std::int32_t>(c.microdegrees % kMillion);
+  return c;
+}
+
+}  // namespace
+
+bool HeadingNamesSk42(const SourceRecord& heading) {
+  for (const std::string_view cell : heading.fields)
+    if (NamesPulkovo1942(cell)) return true;
+  return false;
+}
+
+std::optional<RowRejection> MoveToWgs84(Point& point) {
+  if (point.latitude.microdegrees > 90 * kMillion)
+    return RowRejection{kLatDegrees, Rejection::kBeyondThePoles};
+  const GeodeticDegrees wgs84 =
+      Pulkovo1942ToWgs84({point.latitude.Degrees(), point.longitude.Degrees()});
+  point.latitude = FromDegrees(wgs84.latitude);
+  point.longitude = FromDegrees(wgs84.longitude);
+  return std::nullopt;
+}
+
+}  // namespace tavrinok

@@ -1,0 +1,222 @@
+#include "conversion/points/point.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "conversion/text/text_rules.h"
+
+namespace tavrinok {
+namespace {
+
+constexpr std::int32_t kLargestFraction = 999999;
+constexpr std::int64_t kMillion = 1000000;
+
+// Minutes written as plain digits with at most one separator, as nearly
+// every table has them: the exact quotient in integers. The extended
+// arithmetic below errs by far less than the quotient's distance from a
+// half, so both round alike; on a half its own rounding decides, and
+// anything else (signs, exponents, 60 and more, long digits) goes that way.
+constexpr std::size_t kMaxPlainDecimals = 12;
+constexpr std::array<std::uint64_t, kMaxPlainDecimals + 1> kPowersOfTen = {
+    1,        10,        100,        1000,        10000,        100000,       1000000,
+    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000};
+
+// What the whole-number paths below give when they cannot decide. They
+// return plain numbers: a returned std::optional is packed through memory
+// on every row.
+constexpr std::int64_t kUndecided = -1;
+
+// numerator / denominator rounded to nearest; kUndecided on an exact half.
+// The divisor is a constant for the common case, so no division is done.
+template <std::uint64_t kConstantDenominator = 0>
+std::int64_t RoundedQuotient(std::uint64_t numerator, std::uint64_t denominator) {
+  if constexpr (kConstantDenominator != 0) denominator = kConstantDenominator;
+  const std::uint64_t quotient = numerator / denominator;
+  const std::uint64_t twiceRest = 2 * (numerator - quotient * denominator);
+  if (twiceRest == denominator) return kUndecided;
+  return static_cast<std::int64_t>(quotient + (twiceRest > denominator));
+}
+
+// Appends the decimal digits at the start of `text` to `value`; returns how
+// many there were.
+std::size_t TakeDigits(std::string_view text, std::uint64_t& value) {
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10 + static_cast<unsigned>(text[i] - '0');
+  return i;
+}
+
+std::int64_t PlainMinutesFraction(std::string_view text, char separator) {
+  constexpr std::size_t kMaxDigits = 18;
+  if (text.size() > kMaxDigits + 1) return kUndecided;
+  std::uint64_t digits = 0;
+  const std::size_t whole = TakeDigits(text, digits);
+  std::size_t decimals = 0;
+  if (whole < text.size()) {
+    if (text[whole] != separator) return kUndecided;
+    decimals = TakeDigits(text.substr(whole + 1), digits);
+    if (whole + 1 + decimals != text.size()) return kUndecided;
+  }
+  const std::size_t count = whole + decimals;
+  if (count == 0 || decimals > kMaxPlainDecimals || digits >= 60 * kPowersOfTen[decimals])
+    return kUndecided;
+  // fraction = digits / 10^decimals * 10^6 / 60, in whole numbers.
+  const auto fraction = decimals <= 6 ? RoundedQuotient<60>(digits * kPowersOfTen[6 - decimals], 60)
+                                      : RoundedQuotient(digits, 60 * kPowersOfTen[decimals - 6]);
+  return fraction == kUndecided ? kUndecided : std::min<std::int64_t>(fraction, kLargestFraction);
+}
+
+// Minutes by the extended arithmetic that defines them.
+std::optional<std::int32_t> ExtendedMinutesFraction(std::string_view minutes, char separator) {
+  const std::optional<Extended> m = ParseDecimal(minutes, separator);
+  // Minutes outside [0, 60) would print as a wrong coordinate; -0 passes as 0.
+  if (!m || *m < 0 || !(*m < 60)) return std::nullopt;
+  // Two separately rounded extended operations, multiply first, as the
+  // digits near exact halves depend on it.
+  const Extended product = *m * 1000000.0L;
+  const Extended quotient = product / 60.0L;
+  // llrint rounds in the current mode (to nearest, ties to even) without the
+  // cost of saving and restoring the floating-point environment.
+  const auto fraction = static_cast<std::int32_t>(std::llrint(quotient));
+  // 59.99997 rounds up to a whole degree; keep it inside the degree.
+  return fraction > kLargestFraction ? kLargestFraction : fraction;
+}
+
+bool ReadFraction(std::string_view minutesCell, char separator, std::int32_t& fraction) {
+  const std::string_view text = Trim(minutesCell);
+  const std::int64_t plain = PlainMinutesFraction(text, separator);
+  if (plain != kUndecided) {
+    fraction = static_cast<std::int32_t>(plain);
+    return true;
+  }
+  const std::optional<std::int32_t> extended = ExtendedMinutesFraction(text, separator);
+  if (extended) fraction = *extended;
+  return extended.has_value();
+}
+
+// An integer cell as nearly every table writes it: up to nine digits,
+// perhaps after a minus. One loop that checks and adds up at once: a second
+// pass over the digits would cost a mispredicted loop end per cell.
+bool ReadPlainInteger(std::string_view text, std::int32_t& value) {
+  constexpr std::size_t kPlainDigits = 9;
+  const std::size_t minus = !text.empty() && text[0] == '-';
+  if (text.size() == minus || text.size() - minus > kPlainDigits) return false;
+  std::uint32_t number = 0;
+  bool digitsOnly = true;
+  for (std::size_t i = minus; i < text.size(); ++i) {
+    const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(text[i]) - '0');
+    digitsOnly &= digit <= 9;
+    number = number * 10 + digit;  // wraps harmlessly for a text that is no number
+  }
+  if (!digitsOnly) return false;
+  value = minus ? -static_cast<std::int32_t>(number) : static_cast<std::int32_t>(number);
+  return true;
+}
+
+// The rest of the integer grammar otherwise.
+bool ReadInteger(std::string_view text, std::int32_t& value) {
+  if (ReadPlainInteger(text, value)) return true;
+  const std::optional<std::int32_t> parsed = ParseInteger(text);
+  if (parsed) value = *parsed;
+  return parsed.has_value();
+}
+
+bool ReadCoordinate(std::string_view degreesCell, std::string_view minutesCell, char separator,
+                    Coordinate& c) {
+  const std::string_view text = Trim(degreesCell);
+  std::int32_t degrees = 0;
+  const bool plain = ReadPlainInteger(text, degrees);
+  if (!plain) {
+    const std::optional<std::int32_t> parsed = ParseInteger(text);
+    if (!parsed) return false;
+    degrees = *parsed;
+  }
+  if (!ReadFraction(minutesCell, separator, c.fraction)) return false;
+  // The number ends at a zero byte; what follows it is not part of the
+  // degrees and, holding commas, would shift the fields of a waypoint line.
+  c.degrees = plain ? text : UpToZeroByte(text);
+  c.negative = degrees < 0 || text.starts_with('-');
+  c.microdegrees = std::abs(static_cast<std::int64_t>(degrees)) * kMillion + c.fraction;
+  return true;
+}
+
+Rejection MinutesRejection(std::string_view cell, char separator) {
+  const std::string_view text = Trim(cell);
+  if (!ParseDecimal(text, separator)) {
+    if (separator == ',' && ParseDecimal(text, '.')) return Rejection::kPointNotComma;
+    if (separator == '.' && ParseDecimal(text, ',')) return Rejection::kCommaNotPoint;
+    return Rejection::kNotANumber;
+  }
+  return MinutesToFraction(cell, separator) ? Rejection::kNone : Rejection::kOutOfRange;
+}
+
+// Only for rows already known to be rejected, off the common path.
+RowRejection FindRejection(const SourceRecord& cells, std::string_view latMinutes,
+                           std::string_view lonMinutes, char separator) {
+  RowRejection r;
+  for (const Field cell : {kLatDegrees, kLatMinutes, kLonDegrees, kLonMinutes}) {
+    r.cell = cell;
+    if (cell == kLatDegrees || cell == kLonDegrees)
+      r.why = ParseInteger(Trim(cells[cell])) ? Rejection::kNone : Rejection::kNotANumber;
+    else
+      r.why = MinutesRejection(cell == kLatMinutes ? latMinutes : lonMinutes, separator);
+    if (r.why != Rejection::kNone) break;
+  }
+  return r;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> MinutesToFraction(std::string_view minutes, char separator) {
+  std::int32_t fraction = 0;
+  if (!ReadFraction(minutes, separator, fraction)) return std::nullopt;
+  return fraction;
+}
+
+std::string CoordinateText(const Coordinate& c) {
+  std::string text;
+  if (!c.degrees.empty()) {
+    text = c.degrees;
+  } else {
+    if (c.negative) text += '-';
+    text += std::to_string(c.microdegrees / kMillion);
+  }
+  text += '.';
+  text += std::to_string(c.microdegrees % kMillion + kMillion).substr(1);
+  return text;
+}
+
+std::optional<RowRejection> PointReader::Read(const Row& row, PointKind kind, Point& point) {
+  const SourceRecord& cells = row.cells;
+  std::string_view latMinutes = cells[kLatMinutes];
+  std::string_view lonMinutes = cells[kLonMinutes];
+  if (row.encoding == TextEncoding::kUtf8 &&
+      static_cast<unsigned char>(row.decimalSeparator) >= 0x80) {
+    // A separator beyond ASCII is a Windows-1251 byte; so must the minutes be.
+    latMinutes_.clear();
+    lonMinutes_.clear();
+    AppendNarrowed(latMinutes_, latMinutes);
+    AppendNarrowed(lonMinutes_, lonMinutes);
+    latMinutes = latMinutes_;
+    lonMinutes = lonMinutes_;
+  }
+  Coordinate latitude;
+  Coordinate longitude;
+  if (!ReadCoordinate(cells[kLatDegrees], latMinutes, row.decimalSeparator, latitude) ||
+      !ReadCoordinate(cells[kLonDegrees], lonMinutes, row.decimalSeparator, longitude))
+    return FindRejection(cells, latMinutes, lonMinutes, row.decimalSeparator);
+  point.lineNumber = row.lineNumber;
+  point.kind = kind;
+  point.name = Trim(cells[kName]);
+  point.description = Trim(cells[kDescription]);
+  point.encoding = row.encoding;
+  point.latitude = latitude;
+  point.longitude = longitude;
+  std::int32_t metres = 0;
+  point.metres.reset();
+  if (ReadInteger(Trim(cells[kAltitude]), metres)) point.metres = metres;
+  return std::nullopt;
+}
+
+}  // namespace tavrinok

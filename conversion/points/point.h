@@ -1,0 +1,78 @@
+// A row read as a point: what every writer needs, taken from the cells once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "conversion/sources/row_source.h"
+
+namespace tavrinok {
+
+struct Coordinate {
+  // The waypoint file's text: the degrees cell as trimmed (up to a zero
+  // byte) and the minutes in millionths of a degree, 0 to 999999. Empty
+  // degrees when the coordinate is known only as a value.
+  std::string_view degrees;
+  std::int32_t fraction = 0;
+  // The value, in millionths of a degree, with the sign the text shows
+  // (degrees -0 and minutes 30 are -500000).
+  bool negative = false;
+  std::int64_t microdegrees = 0;  // never negative
+
+  double Degrees() const {
+    return (negative ? -1.0 : 1.0) * static_cast<double>(microdegrees) / 1e6;
+  }
+};
+
+struct Point {
+  std::int64_t lineNumber = 0;
+  PointKind kind;
+  // Trimmed cells, in `encoding`.
+  std::string_view name;
+  std::string_view description;
+  TextEncoding encoding = TextEncoding::kWindows1251;
+  Coordinate latitude;
+  Coordinate longitude;
+  std::optional<std::int32_t> metres;  // when the altitude cell is an integer
+};
+
+// kPointNotComma and kCommaNotPoint: minutes that would read with the other
+// decimal separator, written with a point where a comma is expected or the
+// other way round; usually a table from a computer with other settings.
+// kBeyondThePoles: an SK-42 latitude beyond +-90, which has no WGS 84 point.
+enum class Rejection {
+  kNone,
+  kNotANumber,
+  kPointNotComma,
+  kCommaNotPoint,
+  kOutOfRange,
+  kOffTheGlobe,
+  kBeyondThePoles
+};
+
+// Why a complete row gives no point: the first coordinate cell that does
+// not read.
+struct RowRejection {
+  Field cell = kName;
+  Rejection why = Rejection::kNone;
+};
+
+// Minutes text to millionths of a degree, 000000 to 999999.
+std::optional<std::int32_t> MinutesToFraction(std::string_view minutes, char separator);
+
+// "-53.202050": the coordinate as the waypoint file shows it.
+std::string CoordinateText(const Coordinate& coordinate);
+
+class PointReader {
+ public:
+  // Reads a complete row; the point's views are into the row.
+  std::optional<RowRejection> Read(const Row& row, PointKind kind, Point& point);
+
+ private:
+  std::string latMinutes_;
+  std::string lonMinutes_;
+};
+
+}  // namespace tavrinok

@@ -1,0 +1,446 @@
+#include "conversion/run/convert_table.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "conversion/files/file_layer.h"
+#include "conversion/formats/gpx_format.h"
+#include "conversion/formats/kml_format.h"
+#include "conversion/formats/ozi_format.h"
+#include "conversion/sources/row_source.h"
+#include "conversion/sheets/sheet_error.h"
+#include "conversion/datums/sk42_points.h"
+#include "conversion/formats/xml_text.h"
+
+namespace tavrinok {
+namespace {
+
+enum class OutputFormat { kOzi, kGpx, kKml };
+
+bool EndsWithAnyCase(std::string_view path, std::string_view ending) {
+  if (path.size() < ending.size()) return false;
+  return std::equal(ending.begin(), ending.end(), path.end() - ending.size(), [](char e, char c) {
+    return e == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  });
+}
+
+// An output's format follows its name; every other name keeps the
+// OziExplorer files.
+OutputFormat FormatOf(std::string_view path) {
+  if (EndsWithAnyCase(path, ".gpx")) return OutputFormat::kGpx;
+  if (EndsWithAnyCase(path, ".kml")) return OutputFormat::kKml;
+  return OutputFormat::kOzi;
+}
+
+struct Counts {
+  std::int64_t waypoints = 0;
+  std::int64_t tracks = 0;
+  bool operator==(const Counts&) const = default;
+};
+
+// What the first pass learns: the counts of complete lines (the
+// track header's number) and whether each output will receive a line.
+struct Survey {
+  Counts complete;
+  // The heading passed over, which is a row of neither file.
+  PointKind heading;
+  bool anyWaypoint = false;
+  bool anyTrack = false;
+  RunSummary summary;  // whole only when no line converts
+};
+
+// A spreadsheet's heading row is the first complete row, when it has no
+// digit in any coordinate cell but in a name of the datum.
+bool HasNoDigits(const SourceRecord& record) {
+  for (const Field cell : {kLatDegrees, kLatMinutes, kLonDegrees, kLonMinutes})
+    if (HasDigitBesideDatumNames(record[cell])) return false;
+  return true;
+}
+
+// Notes the complete rows that give no point, but for the heading.
+class SkipCounter {
+ public:
+  void Complete(std::int64_t lineNumber) {
+    if (firstComplete_ == 0) firstComplete_ = lineNumber;
+  }
+  bool IsHeading(const Row& row) const {
+    return row.lineNumber == firstComplete_ && HasNoDigits(row.cells);
+  }
+  void Rejected(const Row& row, const RowRejection& rejection, RunSummary& summary) {
+    std::string text;
+    if (row.encoding == TextEncoding::kWindows1251)
+      text = row.cells[rejection.cell];
+    else
+      AppendNarrowed(text, row.cells[rejection.cell]);
+    text.resize(std::min(text.size(), kShownCellBytes));
+    Note({row.lineNumber, rejection.cell, rejection.why, std::move(text)}, summary);
+  }
+  void OffTheGlobe(const Point& point, const RowRejection& refusal, RunSummary& summary) {
+    const Coordinate& c = refusal.cell == kLatDegrees ? point.latitude : point.longitude;
+    Note({point.lineNumber, refusal.cell, refusal.why, CoordinateText(c)}, summary);
+  }
+
+ private:
+  static void Note(SkippedLine line, RunSummary& summary) {
+    ++summary.skippedLines;
+    if (summary.firstSkipped.size() < kListedSkippedLines)
+      summary.firstSkipped.push_back(std::move(line));
+  }
+
+  std::int64_t firstComplete_ = 0;
+};
+
+// Reads the rows of one pass into points. A complete row gives a point, or
+// is the table's heading, or is rejected (noted in `summary`). The heading
+// decides the datum of every point, unless the user has.
+class PointPass {
+ public:
+  PointPass(InputFile& source, const SourceFormat& format, const ReaderOptions& options,
+            Datum datum)
+      : rows_(OpenRows(source, format, options)), sk42_(datum == Datum::kSk42), datum_(datum) {}
+
+  // The next complete row; nullptr at the end.
+  const Row* NextComplete() {
+    while (const Row* row = rows_->Next()) {
+      if (!IsComplete(row->cells)) continue;
+      skips_.Complete(row->lineNumber);
+      if (datum_ == Datum::kAuto && skips_.IsHeading(*row)) sk42_ = HeadingNamesSk42(row->cells);
+      return row;
+    }
+    return nullptr;
+  }
+
+  // The row's point, or nullptr when the row gives none.
+  const Point* Read(const Row& row, PointKind kind, RunSummary& summary) {
+    if (const auto rejection = reader_.Read(row, kind, point_)) {
+      if (skips_.IsHeading(row))
+        heading_ = kind;
+      else
+        skips_.Rejected(row, *rejection, summary);
+      return nullptr;
+    }
+    if (!sk42_) return &point_;
+    if (const auto offTheGlobe = MoveToWgs84(point_)) {
+      skips_.OffTheGlobe(point_, *offTheGlobe, summary);
+      return nullptr;
+    }
+    return &point_;
+  }
+  bool Sk42() const { return sk42_; }
+  // The kind of the heading row passed over without a word; none if none.
+  PointKind Heading() const { return heading_; }
+  void OffTheGlobe(const Point& point, const RowRejection& refusal, RunSummary& summary) {
+    skips_.OffTheGlobe(point, refusal, summary);
+  }
+
+ private:
+  std::unique_ptr<RowSource> rows_;
+  PointReader reader_;
+  Point point_;
+  SkipCounter skips_;
+  PointKind heading_;
+  bool sk42_;
+  Datum datum_;
+};
+
+// The run's bytes for an output file. A line is built in the file's own
+// buffer, unless it is too long for that.
+class FileSink final : public ByteSink {
+ public:
+  explicit FileSink(OutputFile& file) : file_(file) {}
+  void Write(std::string_view bytes) override { file_.Write(bytes); }
+  char* Space(std::size_t size) override {
+    inPlace_ = size <= kInPlaceLength;
+    return inPlace_ ? file_.Space(size) : ByteSink::Space(size);
+  }
+  void Written(const char* end) override {
+    if (inPlace_)
+      file_.Written(end);
+    else
+      ByteSink::Written(end);
+  }
+
+ private:
+  static constexpr std::size_t kInPlaceLength = OutputFile::kWriteBufferSize / 4;
+  OutputFile& file_;
+  bool inPlace_ = false;
+};
+
+// Which points a writing pass hands on: both kinds, or, for the GPX or KML
+// file that holds both, the waypoints first and the track in a pass of its
+// own, as these formats keep each together.
+struct Delivery {
+  bool waypoints = true;
+  bool tracks = true;
+  bool noteSkips = true;
+};
+
+class Run {
+ public:
+  Run(const ConversionPaths& paths, RunEvents& events, const ConversionOptions& options)
+      : paths_(paths),
+        events_(events),
+        options_(options),
+        reading_{options.encoding, options.decimalSeparator},
+        waypointFormat_(FormatOf(paths.waypoints)),
+        trackFormat_(FormatOf(paths.tracks)) {}
+
+  void Execute() {
+    if (!OpenSource()) return;
+    format_ = ExamineSource(*source_, reading_);
+    source_->Rewind();
+    const Survey survey = SurveyTable();
+    if (!survey.anyWaypoint && !survey.anyTrack) {
+      // Nothing would be written: nothing is asked, created or replaced.
+      events_.NoPoints(paths_.source, survey.summary);
+      return;
+    }
+    const bool needWaypoints = survey.anyWaypoint;
+    const bool needTracks = survey.anyTrack;
+    if (needWaypoints && paths_.waypoints.empty())
+      return events_.NoOutputName(RunEvents::Output::kWaypoints);
+    if (needTracks && paths_.tracks.empty())
+      return events_.NoOutputName(RunEvents::Output::kTracks);
+    const bool oneDocument = OneDocument();
+    combined_ = needWaypoints && needTracks && oneDocument;
+    if (needWaypoints) outputPaths_.push_back(paths_.waypoints);
+    if (needTracks && !combined_) outputPaths_.push_back(paths_.tracks);
+    if (needWaypoints && !MayReplace(paths_.waypoints)) return;
+    if (needTracks && !combined_ && !MayReplace(paths_.tracks)) return;
+    if (!OpenOutputs(needWaypoints, needTracks && !combined_)) return;
+    CreateWriters(survey.complete.tracks);
+
+    RunSummary summary;
+    if (combined_) {
+      WritePass(survey.complete, {true, false, true}, summary);
+      WritePass(survey.complete, {false, true, false}, summary);
+    } else {
+      WritePass(survey.complete, {}, summary);
+    }
+    // A table changed under the run would give files that hold no point.
+    if ((waypointWriter_ && summary.waypointsWritten == 0) ||
+        (TrackWriter() && summary.tracksWritten == 0))
+      throw FileError(file_code::kSourceChanged, paths_.source);
+    if (waypointWriter_) waypointWriter_->End();
+    if (trackWriter_) trackWriter_->End();
+    if (waypoints_) waypoints_->Finish();
+    if (tracks_) tracks_->Finish();
+    std::vector<OutputFile*> outputs;
+    for (OutputFile* output : {waypoints_.get(), tracks_.get()})
+      if (output) outputs.push_back(output);
+    const auto askAgain = [this](const std::string& path) { return MayReplace(path); };
+    if (!CommitOutputs(outputs, askAgain)) return;
+    source_->Close();
+
+    summary.waypointRows = survey.complete.waypoints - survey.heading.waypoint;
+    summary.trackRows = survey.complete.tracks - survey.heading.track;
+    summary.oneDocument = oneDocument;
+    events_.Done(summary);
+  }
+
+ private:
+  bool OpenSource() {
+    if (options_.sourceIsStandardInput) {
+      source_.emplace(InputFile::CopyOfStandardInput());
+      return true;
+    }
+    try {
+      source_.emplace(paths_.source);
+      return true;
+    } catch (const FileError& error) {
+      events_.CannotOpen(paths_.source, error);
+      return false;
+    }
+  }
+
+  // Why a point cannot go everywhere its marker sends it.
+  std::optional<RowRejection> Refusal(const Point& point) const {
+    const bool xmlWaypoint = point.kind.waypoint && waypointFormat_ != OutputFormat::kOzi;
+    const bool xmlTrack = point.kind.track && trackFormat_ != OutputFormat::kOzi;
+    return xmlWaypoint || xmlTrack ? tavrinok::OffTheGlobe(point) : std::nullopt;
+  }
+  static bool Holds(OutputFormat format, const std::optional<RowRejection>& refusal) {
+    return format == OutputFormat::kOzi || !refusal;
+  }
+
+  Survey SurveyTable() {
+    Survey survey;
+    PointPass pass(*source_, format_, reading_, options_.datum);
+    while (const Row* row = pass.NextComplete()) {
+      const PointKind kind = Classify(row->cells);
+      survey.complete.waypoints += kind.waypoint;
+      survey.complete.tracks += kind.track;
+      // Numbers are read only until each kind has shown a row that gives a
+      // point; the writing pass reads them all anyway.
+      if (!(kind.waypoint && !survey.anyWaypoint) && !(kind.track && !survey.anyTrack)) continue;
+      const Point* point = pass.Read(*row, kind, survey.summary);
+      if (!point) continue;
+      const auto refusal = Refusal(*point);
+      if (refusal) pass.OffTheGlobe(*point, *refusal, survey.summary);
+      survey.anyWaypoint |= kind.waypoint && Holds(waypointFormat_, refusal);
+      survey.anyTrack |= kind.track && Holds(trackFormat_, refusal);
+    }
+    // The first complete row, the only one that can be the heading, is always read.
+    survey.heading = pass.Heading();
+    return survey;
+  }
+
+  // Both outputs name one GPX file, or one KML file: one file as the
+  // same-file refusal judges it, folded names on a case-blind folder too.
+  bool OneDocument() const {
+    if (waypointFormat_ == OutputFormat::kOzi || waypointFormat_ != trackFormat_) return false;
+    return NameOneFile(paths_.waypoints, paths_.tracks);
+  }
+
+  bool MayReplace(const std::string& path) {
+    // A box closed without an answer is no consent to replace a file.
+    if (!FileExists(path) || events_.MayReplace(path) == Answer::kYes) return true;
+    std::vector<std::string> kept;
+    for (const std::string& output : outputPaths_)
+      if (FileExists(output)) kept.push_back(output);
+    events_.Kept(kept);
+    return false;
+  }
+
+  std::unique_ptr<OutputFile> Create(const std::string& path) {
+    try {
+      return std::make_unique<OutputFile>(path);
+    } catch (const FileError& error) {
+      events_.CannotOpen(path, error);
+      return nullptr;
+    }
+  }
+
+  bool OpenOutputs(bool needWaypoints, bool needTracks) {
+    // An output that would overwrite the open source or the other output of
+    // the run is refused before anything is created.
+    const PathIdentity source{source_->identity(), {}};
+    const auto input = options_.sourceIsStandardInput ? IdentifyStandardInput() : std::nullopt;
+    const auto isSource = [&](const std::string& path) {
+      const auto identity = IdentifyPath(path);
+      return (identity &&
+              (*identity == source || (input && *identity == PathIdentity{*input, {}}))) ||
+             (!options_.sourceIsStandardInput && NameOneFile(path, paths_.source));
+    };
+    const FileError sameFile(file_code::kSameFile);
+    if (needWaypoints && isSource(paths_.waypoints)) {
+      events_.CannotOpen(paths_.waypoints, sameFile);
+      return false;
+    }
+    if (needTracks && (isSource(paths_.tracks) ||
+                       (needWaypoints && NameOneFile(paths_.tracks, paths_.waypoints)))) {
+      events_.CannotOpen(paths_.tracks, sameFile);
+      return false;
+    }
+    if (needWaypoints && !(waypoints_ = Create(paths_.waypoints))) return false;
+    if (needTracks && !(tracks_ = Create(paths_.tracks))) return false;
+    return true;
+  }
+
+  std::unique_ptr<PointWriter> MakeWriter(OutputFormat format, ByteSink& sink, bool waypoints,
+                                          std::int64_t trackCount) const {
+    switch (format) {
+      case OutputFormat::kGpx:
+        return std::make_unique<GpxWriter>(sink, TableName(paths_.source));
+      case OutputFormat::kKml:
+        return std::make_unique<KmlWriter>(sink, TableName(paths_.source));
+      default:
+        if (waypoints) return std::make_unique<OziWaypointWriter>(sink);
+        return std::make_unique<OziTrackWriter>(sink, trackCount);
+    }
+  }
+
+  void CreateWriters(std::int64_t trackCount) {
+    if (waypoints_) {
+      waypointSink_.emplace(*waypoints_);
+      waypointWriter_ = MakeWriter(waypointFormat_, *waypointSink_, true, trackCount);
+      waypointWriter_->Begin();
+    }
+    if (tracks_) {
+      trackSink_.emplace(*tracks_);
+      trackWriter_ = MakeWriter(trackFormat_, *trackSink_, false, trackCount);
+      trackWriter_->Begin();
+    }
+  }
+
+  PointWriter* TrackWriter() const {
+    return combined_ ? waypointWriter_.get() : trackWriter_.get();
+  }
+
+  // A writing pass; its count of complete lines must be the first pass's.
+  void WritePass(const Counts& surveyed, Delivery delivery, RunSummary& summary) {
+    source_->Rewind();
+    Counts complete;
+    PointPass pass(*source_, format_, reading_, options_.datum);
+    RunSummary unnoted;
+    RunSummary& skips = delivery.noteSkips ? summary : unnoted;
+    std::int64_t waypointNumber = 0;
+    while (const Row* row = pass.NextComplete()) {
+      const PointKind kind = Classify(row->cells);
+      complete.waypoints += kind.waypoint;
+      complete.tracks += kind.track;
+      // Before any cell is read: a rejected row uses up its number.
+      if (kind.waypoint) ++waypointNumber;
+      const Point* point = pass.Read(*row, kind, skips);
+      if (!point) continue;
+      const auto refusal = Refusal(*point);
+      if (refusal) pass.OffTheGlobe(*point, *refusal, skips);
+      // Points for an output the run did not open mean the table changed.
+      if (delivery.waypoints && kind.waypoint && Holds(waypointFormat_, refusal)) {
+        Writer(waypointWriter_.get()).Waypoint(*point, waypointNumber);
+        ++summary.waypointsWritten;
+      }
+      if (delivery.tracks && kind.track && Holds(trackFormat_, refusal)) {
+        Writer(TrackWriter()).TrackPoint(*point);
+        ++summary.tracksWritten;
+      }
+    }
+    // A table changed under the run would give files that match neither
+    // version of it; the old outputs stay.
+    if (complete != surveyed) throw FileError(file_code::kSourceChanged, paths_.source);
+    summary.movedFromSk42 = pass.Sk42();
+  }
+
+  PointWriter& Writer(PointWriter* writer) const {
+    if (!writer) throw FileError(file_code::kSourceChanged, paths_.source);
+    return *writer;
+  }
+
+  const ConversionPaths& paths_;
+  RunEvents& events_;
+  const ConversionOptions& options_;
+  const ReaderOptions reading_;
+  const OutputFormat waypointFormat_;
+  const OutputFormat trackFormat_;
+  std::optional<InputFile> source_;
+  SourceFormat format_;
+  // One GPX or KML file holds both kinds: the waypoint output, alone.
+  bool combined_ = false;
+  std::unique_ptr<OutputFile> waypoints_;
+  std::unique_ptr<OutputFile> tracks_;
+  std::vector<std::string> outputPaths_;  // the outputs this run writes
+  std::optional<FileSink> waypointSink_;
+  std::optional<FileSink> trackSink_;
+  std::unique_ptr<PointWriter> waypointWriter_;
+  std::unique_ptr<PointWriter> trackWriter_;
+};
+
+}  // namespace
+
+void ConvertTable(const ConversionPaths& paths, RunEvents& events,
+                  const ConversionOptions& options) {
+  try {
+    Run(paths, events, options).Execute();
+  } catch (const std::bad_alloc&) {
+    // The run's memory and temporary files are gone by now.
+    throw FileError(file_code::kOutOfMemory, paths.source);
+  } catch (const SheetError& error) {
+    // Found before any output was asked about or created.
+    throw SheetError(error.problem(), paths.source);
+  }
+}
+
+}  // namespace tavrinok

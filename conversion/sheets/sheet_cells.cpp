@@ -1,0 +1,109 @@
+#include "conversion/sheets/sheet_cells.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace tavrinok {
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string NumberCellText(std::string_view stored, char decimalSeparator) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
+  if (error != std::errc() || end != stored.data() + stored.size() || stored.empty() ||
+      !std::isfinite(value))
+    return std::string(stored);
+  if (value == 0) value = 0;  // no "-0"
+  // The shortest digits come in scientific form and are then written out:
+  // fixed notation alone gives the double's exact value above 2^53
+  // (1E23 as 99999999999999991611392).
+  char scientific[32];
+  const auto written = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                     std::chars_format::scientific);
+  const std::string_view form(scientific, written.ptr - scientific);
+  const auto e = form.find('e');
+  int exponent = 0;
+  std::from_chars(form.data() + e + (form[e + 1] == '+' ? 2 : 1), form.data() + form.size(),
+                  exponent);
+  const bool negative = form[0] == '-';
+  std::string digits(form.substr(negative ? 1 : 0, e - (negative ? 1 : 0)));
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  // Digits before the decimal separator.
+  const int whole = exponent + 1;
+  const auto count = static_cast<int>(digits.size());
+  std::string text = negative ? "-" : "";
+  if (whole <= 0) {
+    text.append("0").append(1, decimalSeparator);
+    text.append(static_cast<std::size_t>(-whole), '0').append(digits);
+  } else if (whole >= count) {
+    text.append(digits).append(static_cast<std::size_t>(whole - count), '0');
+  } else {
+    const auto split = static_cast<std::size_t>(whole);
+    text.append(digits, 0, split).append(1, decimalSeparator).append(digits, split);
+  }
+  return text;
+}
+
+void CellAsField(std::string& text) {
+  // A Ctrl-Z ends a text table, and for their readers the files written.
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\x1A'; }, ' ');
+  if (text.find('"') == std::string::npos) return;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? "\"\"" : std::string_view(&c, 1);
+  text = quoted + '"';
+}
+
+void DecodeOoxmlEscapes(std::string& text) {
+  if (text.find("_x") == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.compare(i, 2, "_x") == 0 && i + 7 <= text.size() && text[i + 6] == '_') {
+      char32_t code = 0;
+      bool hex = true;
+      for (std::size_t k = i + 2; k < i + 6 && hex; ++k) {
+        const int digit = HexDigit(text[k]);
+        hex = digit >= 0;
+        code = code * 16 + static_cast<char32_t>(digit);
+      }
+      if (hex && !(code >= 0xD800 && code <= 0xDFFF) && code != 0) {
+        AppendUtf8(code, out);
+        i += 7;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
+  text = std::move(out);
+}
+
+}  // namespace tavrinok

@@ -1,0 +1,60 @@
+// What the .ods and .xlsx readers share: a part of the archive read as XML,
+// and the first cells of a row gathered by column.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "conversion/sheets/sheet_reader.h"
+#include "conversion/sheets/xml_reader.h"
+#include "conversion/sheets/zip_archive.h"
+
+namespace tavrinok {
+
+struct XmlPart {
+  XmlPart(ZipArchive& archive, const ZipEntry& entry) : stream(archive.Open(entry)), xml(*stream) {}
+  std::unique_ptr<ByteSource> stream;
+  XmlReader xml;
+};
+
+// A non-negative whole number in an attribute; `fallback` when it is absent.
+// Values beyond `ceiling` read as `ceiling`.
+std::int64_t CountAttribute(std::optional<std::string_view> value, std::int64_t fallback,
+                            std::int64_t ceiling);
+
+// A cell's text, however many pieces it is built of, is as long as one XML
+// text may be; longer is kXmlTooComplex.
+constexpr std::size_t kLongestCellText = 8u << 20;
+void CheckCellLength(const std::string& text);
+
+// All the cell text a sheet gives, repeats included, stays within what an
+// archive may unpack to; a few kilobytes of repeated cells and rows could
+// otherwise keep a run busy for hours. Beyond it is kZipBomb.
+constexpr std::uint64_t kMostCellBytes = std::uint64_t{2} << 30;
+
+class RowCells {
+ public:
+  void Clear();
+  // `text` in the cells from `column` (from 0) on, `repeat` times.
+  void Put(std::int64_t column, std::int64_t repeat, std::string& text);
+  bool Empty() const { return used_ == 0; }
+  // Hands the cells over as the row; leaves this cleared.
+  void MoveTo(std::int64_t lineNumber, SheetRow& row);
+  // Counts `bytes` more of cell text given; Put counts its own.
+  void Spend(std::uint64_t bytes);
+
+ private:
+  std::string cells_[kSheetCellsKept];
+  std::size_t used_ = 0;  // up to the last cell with text
+  std::uint64_t spent_ = 0;
+};
+
+// The ODS and XLSX readers on an archive recognised as their format.
+std::unique_ptr<SheetReader> OpenOds(std::unique_ptr<ZipArchive> archive, char decimalSeparator);
+std::unique_ptr<SheetReader> OpenXlsx(std::unique_ptr<ZipArchive> archive, std::string workbookPart,
+                                      char decimalSeparator);
+
+}  // namespace tavrinok

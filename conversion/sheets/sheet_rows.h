@@ -1,0 +1,24 @@
+// A spreadsheet as a row source: the active sheet's rows, cells in UTF-8.
+#pragma once
+
+#include <memory>
+
+#include "conversion/files/file_layer.h"
+#include "conversion/sources/row_source.h"
+#include "conversion/sheets/sheet_reader.h"
+
+namespace tavrinok {
+
+class SheetRows final : public RowSource {
+ public:
+  // Reads `file` from its start, for one pass. Throws SheetError.
+  SheetRows(RandomAccessSource& file, char decimalSeparator);
+  const Row* Next() override;
+
+ private:
+  std::unique_ptr<SheetReader> reader_;
+  SheetRow sheetRow_;
+  Row row_;
+};
+
+}  // namespace tavrinok

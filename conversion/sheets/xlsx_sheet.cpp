@@ -1,0 +1,241 @@
+// The active sheet of an Office Open XML workbook: workbook.xml's activeTab
+// names the sheet, its relationship the part; the shared strings are held,
+// the sheet's rows streamed.
+#include <map>
+#include <vector>
+
+#include "conversion/sheets/sheet_cells.h"
+#include "conversion/sheets/sheet_parts.h"
+
+namespace tavrinok {
+namespace {
+
+using Event = XmlReader::Event;
+
+struct Relationship {
+  std::string type;
+  std::string target;  // a part name, without the leading slash
+};
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+std::string FolderOf(std::string_view part) {
+  const auto slash = part.rfind('/');
+  return std::string(slash == std::string_view::npos ? "" : part.substr(0, slash + 1));
+}
+
+// A relationship's target as a part name: absolute, or relative to the
+// folder of the part it belongs to, with "." and ".." resolved.
+std::string ResolveTarget(std::string_view folder, std::string_view target) {
+  std::string joined = target.starts_with('/') ? std::string(target.substr(1))
+                                               : std::string(folder) + std::string(target);
+  std::vector<std::string> segments;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    auto slash = joined.find('/', start);
+    if (slash == std::string::npos) slash = joined.size();
+    const std::string segment = joined.substr(start, slash - start);
+    if (segment == "..") {
+      if (!segments.empty()) segments.pop_back();
+    } else if (!segment.empty() && segment != ".") {
+      segments.push_back(segment);
+    }
+    start = slash + 1;
+  }
+  std::string part;
+  for (const std::string& s : segments) part += (part.empty() ? "" : "/") + s;
+  return part;
+}
+
+const ZipEntry& RequiredPart(ZipArchive& archive, const std::string& name) {
+  const ZipEntry* entry = archive.Find(name);
+  if (!entry) throw SheetError(SheetProblem::kDamaged);
+  return *entry;
+}
+
+std::map<std::string, Relationship> ReadRelationships(ZipArchive& archive,
+                                                      const std::string& part) {
+  const std::string folder = FolderOf(part);
+  const std::string name = folder + "_rels/" + part.substr(folder.size()) + ".rels";
+  XmlPart rels(archive, RequiredPart(archive, name));
+  std::map<std::string, Relationship> found;
+  for (Event e; (e = rels.xml.Next()) != Event::kDone;) {
+    if (e != Event::kStart || rels.xml.name() != "Relationship") continue;
+    const auto id = rels.xml.Attribute("Id");
+    const auto type = rels.xml.Attribute("Type");
+    const auto target = rels.xml.Attribute("Target");
+    if (!id || !type || !target || rels.xml.Attribute("TargetMode") == "External") continue;
+    found[std::string(*id)] = {std::string(*type), ResolveTarget(folder, *target)};
+  }
+  return found;
+}
+
+// Text of the <t> elements inside the element just started, but for the
+// phonetic runs (<rPh>); reads up to that element's end.
+void ReadRichText(XmlReader& xml, std::string& text) {
+  const std::size_t depth = xml.depth();
+  std::size_t textDepth = 0;  // inside a <t> that counts
+  std::size_t phonetic = 0;   // inside an <rPh>
+  for (;;) {
+    const Event e = xml.Next();
+    if (e == Event::kEnd) {
+      if (xml.depth() < depth) break;
+      if (xml.depth() < textDepth) textDepth = 0;
+      if (xml.depth() < phonetic) phonetic = 0;
+    } else if (e == Event::kStart) {
+      if (xml.name() == "rPh" && phonetic == 0) phonetic = xml.depth();
+      if (xml.name() == "t" && phonetic == 0 && textDepth == 0) textDepth = xml.depth();
+    } else if (e == Event::kText && textDepth != 0) {
+      text += xml.text();
+      CheckCellLength(text);
+    }
+  }
+  DecodeOoxmlEscapes(text);
+}
+
+std::vector<std::string> ReadSharedStrings(ZipArchive& archive, const std::string& part) {
+  std::vector<std::string> strings;
+  XmlPart shared(archive, RequiredPart(archive, part));
+  for (Event e; (e = shared.xml.Next()) != Event::kDone;) {
+    if (e != Event::kStart || shared.xml.name() != "si") continue;
+    ReadRichText(shared.xml, strings.emplace_back());
+  }
+  return strings;
+}
+
+// The column of a reference such as "AB12", from 0; -1 when it has none.
+std::int64_t ReferenceColumn(std::string_view reference) {
+  std::int64_t column = 0;
+  std::size_t i = 0;
+  for (; i < reference.size() && reference[i] >= 'A' && reference[i] <= 'Z'; ++i)
+    column = std::min(column * 26 + (reference[i] - 'A' + 1), kSheetMostColumns + 1);
+  return i == 0 ? -1 : column - 1;
+}
+
+class XlsxSheet final : public SheetReader {
+ public:
+  XlsxSheet(std::unique_ptr<ZipArchive> archive, const std::string& workbook, char decimalSeparator)
+      : archive_(std::move(archive)), decimalSeparator_(decimalSeparator) {
+    const auto rels = ReadRelationships(*archive_, workbook);
+    std::int64_t active = 0;
+    std::vector<std::string> sheetIds;
+    {
+      XmlPart book(*archive_, RequiredPart(*archive_, workbook));
+      bool viewSeen = false;
+      for (Event e; (e = book.xml.Next()) != Event::kDone;) {
+        if (e != Event::kStart) continue;
+        if (book.xml.name() == "workbookView" && !viewSeen) {
+          active = CountAttribute(book.xml.Attribute("activeTab"), 0, 1 << 30);
+          viewSeen = true;
+        } else if (book.xml.name() == "sheet") {
+          sheetIds.emplace_back(book.xml.Attribute("id").value_or(""));
+        }
+      }
+    }
+    // The active sheet, or the first worksheet when it is a chart.
+    const auto worksheet = [&](std::size_t i) -> const Relationship* {
+      const auto rel = rels.find(sheetIds[i]);
+      return rel != rels.end() && EndsWith(rel->second.type, "/worksheet") ? &rel->second : nullptr;
+    };
+    const Relationship* sheet = nullptr;
+    if (active < static_cast<std::int64_t>(sheetIds.size()))
+      sheet = worksheet(static_cast<std::size_t>(active));
+    for (std::size_t i = 0; !sheet && i < sheetIds.size(); ++i) sheet = worksheet(i);
+    if (!sheet) throw SheetError(SheetProblem::kDamaged);
+    for (const auto& [id, rel] : rels)
+      if (EndsWith(rel.type, "/sharedStrings")) shared_ = ReadSharedStrings(*archive_, rel.target);
+    part_.emplace(*archive_, RequiredPart(*archive_, sheet->target));
+  }
+
+  bool Next(SheetRow& row) override {
+    while (part_) {
+      const Event e = part_->xml.Next();
+      if (e == Event::kDone) {
+        part_.reset();
+        break;
+      }
+      if (e != Event::kStart || part_->xml.name() != "row") continue;
+      const std::int64_t line =
+          CountAttribute(part_->xml.Attribute("r"), lastLine_ + 1, kSheetMostRows + 1);
+      if (line > kSheetMostRows) throw SheetError(SheetProblem::kTooManyRows);
+      if (line < 1) throw SheetError(SheetProblem::kDamaged);  // rows count from 1
+      lastLine_ = line;
+      ReadRow();
+      if (cells_.Empty()) continue;
+      cells_.MoveTo(line, row);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  void ReadRow() {
+    XmlReader& xml = part_->xml;
+    const std::size_t rowDepth = xml.depth();
+    std::int64_t column = -1;
+    for (;;) {
+      const Event e = xml.Next();
+      if (e == Event::kEnd && xml.depth() < rowDepth) return;
+      if (e != Event::kStart || xml.name() != "c" || xml.depth() != rowDepth + 1) continue;
+      const auto reference = xml.Attribute("r");
+      const std::int64_t given = reference ? ReferenceColumn(*reference) : -1;
+      column = given >= 0 ? given : column + 1;
+      if (column >= kSheetMostColumns) throw SheetError(SheetProblem::kTooManyColumns);
+      ReadCell();
+      cells_.Put(column, 1, text_);
+    }
+  }
+
+  // The cell's text into text_, as its type says.
+  void ReadCell() {
+    XmlReader& xml = part_->xml;
+    const std::string type(xml.Attribute("t").value_or("n"));
+    const std::size_t cellDepth = xml.depth();
+    text_.clear();
+    bool inValue = false;
+    for (;;) {
+      const Event e = xml.Next();
+      if (e == Event::kEnd) {
+        if (xml.depth() < cellDepth) break;
+        inValue = false;
+      } else if (e == Event::kStart && xml.depth() == cellDepth + 1) {
+        if (xml.name() == "v") inValue = true;
+        if (xml.name() == "is") ReadRichText(xml, text_);
+      } else if (e == Event::kText && inValue) {
+        text_ += xml.text();
+        CheckCellLength(text_);
+      }
+    }
+    if (text_.empty()) return;
+    if (type == "s") {
+      const std::int64_t index =
+          CountAttribute(text_, 0, static_cast<std::int64_t>(shared_.size()));
+      if (index >= static_cast<std::int64_t>(shared_.size()))
+        throw SheetError(SheetProblem::kDamaged);
+      text_ = shared_[static_cast<std::size_t>(index)];
+    } else if (type == "str") {
+      DecodeOoxmlEscapes(text_);
+    } else if (type == "n" || type == "b") {
+      if (!text_.empty()) text_ = NumberCellText(text_, decimalSeparator_);
+    }
+  }
+
+  std::unique_ptr<ZipArchive> archive_;
+  const char decimalSeparator_;
+  std::vector<std::string> shared_;
+  std::optional<XmlPart> part_;
+  std::int64_t lastLine_ = 0;
+  RowCells cells_;
+  std::string text_;
+};
+
+}  // namespace
+
+std::unique_ptr<SheetReader> OpenXlsx(std::unique_ptr<ZipArchive> archive, std::string workbookPart,
+                                      char decimalSeparator) {
+  return std::make_unique<XlsxSheet>(std::move(archive), workbookPart, decimalSeparator);
+}
+
+}  // namespace tavrinok

@@ -1,0 +1,65 @@
+// Where a run's rows come from: a source gives rows of eight cells, whatever
+// kind of file holds them. The text table is one kind.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "conversion/files/file_layer.h"
+#include "conversion/sources/line_reader.h"
+#include "conversion/sources/source_record.h"
+#include "conversion/sources/table_encoding.h"
+
+namespace tavrinok {
+
+struct Row {
+  std::int64_t lineNumber = 0;  // 1-based
+  // Views into the source's current line, valid until the next row.
+  SourceRecord cells;
+  TextEncoding encoding = TextEncoding::kWindows1251;
+  // The decimal separator of the minutes cells.
+  char decimalSeparator = '.';
+};
+
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+  // The next row, also an incomplete one, valid until the next call;
+  // nullptr at the end.
+  virtual const Row* Next() = 0;
+};
+
+struct ReaderOptions {
+  TableEncoding encoding = TableEncoding::kAuto;
+  char decimalSeparator = '.';
+};
+
+// What the opened source holds, found once: its kind and encoding.
+struct SourceFormat {
+  // An .ods or .xlsx file (or a file that pretends to be one), by its first
+  // bytes; its cells are UTF-8 whatever `encoding` says.
+  bool spreadsheet = false;
+  TableEncoding encoding = TableEncoding::kWindows1251;
+};
+
+// Reads the start of the source; the caller rewinds.
+SourceFormat ExamineSource(InputFile& source, const ReaderOptions& options);
+
+// A reader of `source`, for one pass: a text table from where the source
+// stands, a spreadsheet from its start.
+std::unique_ptr<RowSource> OpenRows(InputFile& source, const SourceFormat& format,
+                                    const ReaderOptions& options);
+
+// A tab-separated text table: one row per line.
+class TextTable final : public RowSource {
+ public:
+  TextTable(ByteSource& raw, TableEncoding encoding, char decimalSeparator);
+  const Row* Next() override;
+
+ private:
+  DecodingSource decoded_;
+  LineReader reader_;
+  Row row_;
+};
+
+}  // namespace tavrinok
