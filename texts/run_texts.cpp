@@ -94,6 +94,8 @@ std::string SheetProblemText(SheetProblem problem) {
       return "в листе больше 16384 столбцов";
     case SheetProblem::kTooManyRows:
       return "в листе больше 1048576 строк";
+    case SheetProblem::kTooManySharedStrings:
+      return "общие строки книги занимают больше 256 МБ — больше, чем нужно таблице точек";
   }
   return "файл таблицы не читается";
 }

@@ -56,7 +56,7 @@ class OdsSheet final : public SheetReader {
   bool Next(SheetRow& row) override {
     if (repeatsLeft_ > 0) {
       --repeatsLeft_;
-      cells_.Spend(repeatedBytes_);
+      budget_.Spend(repeatedBytes_);
       row = repeated_;
       row.lineNumber = repeatedLine_++;
       return true;
@@ -198,7 +198,8 @@ class OdsSheet final : public SheetReader {
   std::size_t tableDepth_ = 0;
   std::string nullDate_{kOdsNullDate};
   std::int64_t nextLine_ = 1;
-  RowCells cells_;
+  TextBudget budget_;
+  RowCells cells_{budget_};
   std::string text_;
   SheetRow repeated_;
   std::uint64_t repeatedBytes_ = 0;  // of its cells' text

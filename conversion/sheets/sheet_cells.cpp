@@ -8,6 +8,10 @@
 namespace tavrinok {
 namespace {
 
+// Digits a number is written out with, at most, on either side of the
+// decimal separator; larger and smaller ones keep an exponent.
+constexpr int kLongestWrittenOut = 30;
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -60,6 +64,13 @@ std::string NumberCellText(std::string_view stored, char decimalSeparator) {
   const int whole = exponent + 1;
   const auto count = static_cast<int>(digits.size());
   std::string text = negative ? "-" : "";
+  if (whole > kLongestWrittenOut || -whole > kLongestWrittenOut) {
+    // Written out, 1E308 would be 309 digits for every row that repeats it,
+    // and a number no cell of a table of points can hold.
+    text.append(digits, 0, 1);
+    if (count > 1) text.append(1, decimalSeparator).append(digits, 1);
+    return text.append(exponent < 0 ? "E-" : "E+").append(std::to_string(std::abs(exponent)));
+  }
   if (whole <= 0) {
     text.append("0").append(1, decimalSeparator);
     text.append(static_cast<std::size_t>(-whole), '0').append(digits);
@@ -73,9 +84,11 @@ std::string NumberCellText(std::string_view stored, char decimalSeparator) {
 }
 
 void CellAsField(std::string& text) {
-  // A Ctrl-Z ends a text table, and for their readers the files written.
+  // A Ctrl-Z ends a text table, and for their readers the files written; a
+  // TAB would split the field.
   std::replace_if(
-      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\x1A'; }, ' ');
+      text.begin(), text.end(),
+      [](char c) { return c == '\n' || c == '\r' || c == '\t' || c == '\x1A'; }, ' ');
   if (text.find('"') == std::string::npos) return;
   std::string quoted = "\"";
   for (const char c : text) quoted += c == '"' ? "\"\"" : std::string_view(&c, 1);

@@ -7,16 +7,17 @@
 namespace tavrinok {
 
 // The stored number (XML's decimal text) as the shortest decimal that reads
-// back as the same double, never with an exponent, whole numbers without a
-// decimal part, the point replaced by `decimalSeparator`. Text that is no
-// number is kept as it is.
+// back as the same double, whole numbers without a decimal part, the point
+// replaced by `decimalSeparator`; with an exponent (1E+308) only when it
+// would take more than 30 digits written out. Text that is no number is
+// kept as it is.
 std::string NumberCellText(std::string_view stored, char decimalSeparator);
 
 // A code point as UTF-8.
 void AppendUtf8(char32_t codePoint, std::string& out);
 
 // A cell as the field a text export gives the rest of the program: line
-// breaks and Ctrl-Z become spaces (a field is one line of a table that goes
+// breaks, TABs and Ctrl-Z become spaces (a field is one line of a table that goes
 // on), and a text with a double quote is quoted with its quotes doubled, as
 // Calc saves it, so that the rules for quotes in fields read it as they read
 // the saved table.

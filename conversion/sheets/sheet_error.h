@@ -18,6 +18,7 @@ enum class SheetProblem {
   kXmlTooComplex,       // nesting too deep, a tag or a text too long
   kTooManyColumns,
   kTooManyRows,
+  kTooManySharedStrings,  // more than a table of points could need
 };
 
 class SheetError : public std::runtime_error {

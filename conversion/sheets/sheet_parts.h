@@ -30,26 +30,34 @@ std::int64_t CountAttribute(std::optional<std::string_view> value, std::int64_t 
 constexpr std::size_t kLongestCellText = 8u << 20;
 void CheckCellLength(const std::string& text);
 
-// All the cell text a sheet gives, repeats included, stays within what an
-// archive may unpack to; a few kilobytes of repeated cells and rows could
-// otherwise keep a run busy for hours. Beyond it is kZipBomb.
+// All the text a sheet gives, repeated cells and rows and the shared
+// strings read included, stays within what an archive may unpack to; a few
+// kilobytes of repeats could otherwise keep a run busy for hours. Beyond it
+// is kZipBomb.
 constexpr std::uint64_t kMostCellBytes = std::uint64_t{2} << 30;
+
+class TextBudget {
+ public:
+  void Spend(std::uint64_t bytes);
+
+ private:
+  std::uint64_t spent_ = 0;
+};
 
 class RowCells {
  public:
+  explicit RowCells(TextBudget& budget) : budget_(budget) {}
   void Clear();
   // `text` in the cells from `column` (from 0) on, `repeat` times.
   void Put(std::int64_t column, std::int64_t repeat, std::string& text);
   bool Empty() const { return used_ == 0; }
   // Hands the cells over as the row; leaves this cleared.
   void MoveTo(std::int64_t lineNumber, SheetRow& row);
-  // Counts `bytes` more of cell text given; Put counts its own.
-  void Spend(std::uint64_t bytes);
 
  private:
+  TextBudget& budget_;
   std::string cells_[kSheetCellsKept];
   std::size_t used_ = 0;  // up to the last cell with text
-  std::uint64_t spent_ = 0;
 };
 
 // The ODS and XLSX readers on an archive recognised as their format.

@@ -113,7 +113,7 @@ void CheckCellLength(const std::string& text) {
   if (text.size() > kLongestCellText) throw SheetError(SheetProblem::kXmlTooComplex);
 }
 
-void RowCells::Spend(std::uint64_t bytes) {
+void TextBudget::Spend(std::uint64_t bytes) {
   spent_ += bytes;
   if (spent_ > kMostCellBytes) throw SheetError(SheetProblem::kZipBomb);
 }
@@ -130,7 +130,7 @@ void RowCells::Put(std::int64_t column, std::int64_t repeat, std::string& text) 
   CellAsField(text);
   const auto last = static_cast<std::size_t>(
       std::min<std::int64_t>(column + repeat, static_cast<std::int64_t>(kSheetCellsKept)));
-  Spend(text.size() * (last - static_cast<std::size_t>(column)));
+  budget_.Spend(text.size() * (last - static_cast<std::size_t>(column)));
   for (auto i = static_cast<std::size_t>(column); i < last; ++i) cells_[i] = text;
   used_ = std::max(used_, last);
 }

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "conversion/files/file_layer.h"
-#include "conversion/sources/row_source.h"
 #include "conversion/sheets/sheet_reader.h"
+#include "conversion/sources/row_source.h"
 
 namespace tavrinok {
 

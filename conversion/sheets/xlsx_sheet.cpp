@@ -1,9 +1,10 @@
 // The active sheet of an Office Open XML workbook: workbook.xml's activeTab
-// names the sheet, its relationship the part; the shared strings are held,
-// the sheet's rows streamed.
+// names the sheet, its relationship the part; the sheet's rows are streamed,
+// the shared strings read as they are named.
 #include <map>
 #include <vector>
 
+#include "conversion/sheets/shared_strings.h"
 #include "conversion/sheets/sheet_cells.h"
 #include "conversion/sheets/sheet_parts.h"
 
@@ -72,39 +73,6 @@ std::map<std::string, Relationship> ReadRelationships(ZipArchive& archive,
   return found;
 }
 
-// Text of the <t> elements inside the element just started, but for the
-// phonetic runs (<rPh>); reads up to that element's end.
-void ReadRichText(XmlReader& xml, std::string& text) {
-  const std::size_t depth = xml.depth();
-  std::size_t textDepth = 0;  // inside a <t> that counts
-  std::size_t phonetic = 0;   // inside an <rPh>
-  for (;;) {
-    const Event e = xml.Next();
-    if (e == Event::kEnd) {
-      if (xml.depth() < depth) break;
-      if (xml.depth() < textDepth) textDepth = 0;
-      if (xml.depth() < phonetic) phonetic = 0;
-    } else if (e == Event::kStart) {
-      if (xml.name() == "rPh" && phonetic == 0) phonetic = xml.depth();
-      if (xml.name() == "t" && phonetic == 0 && textDepth == 0) textDepth = xml.depth();
-    } else if (e == Event::kText && textDepth != 0) {
-      text += xml.text();
-      CheckCellLength(text);
-    }
-  }
-  DecodeOoxmlEscapes(text);
-}
-
-std::vector<std::string> ReadSharedStrings(ZipArchive& archive, const std::string& part) {
-  std::vector<std::string> strings;
-  XmlPart shared(archive, RequiredPart(archive, part));
-  for (Event e; (e = shared.xml.Next()) != Event::kDone;) {
-    if (e != Event::kStart || shared.xml.name() != "si") continue;
-    ReadRichText(shared.xml, strings.emplace_back());
-  }
-  return strings;
-}
-
 // The column of a reference such as "AB12", from 0; -1 when it has none.
 std::int64_t ReferenceColumn(std::string_view reference) {
   std::int64_t column = 0;
@@ -145,7 +113,8 @@ class XlsxSheet final : public SheetReader {
     for (std::size_t i = 0; !sheet && i < sheetIds.size(); ++i) sheet = worksheet(i);
     if (!sheet) throw SheetError(SheetProblem::kDamaged);
     for (const auto& [id, rel] : rels)
-      if (EndsWith(rel.type, "/sharedStrings")) shared_ = ReadSharedStrings(*archive_, rel.target);
+      if (EndsWith(rel.type, "/sharedStrings"))
+        shared_.emplace(*archive_, RequiredPart(*archive_, rel.target), budget_);
     part_.emplace(*archive_, RequiredPart(*archive_, sheet->target));
   }
 
@@ -210,11 +179,9 @@ class XlsxSheet final : public SheetReader {
     }
     if (text_.empty()) return;
     if (type == "s") {
-      const std::int64_t index =
-          CountAttribute(text_, 0, static_cast<std::int64_t>(shared_.size()));
-      if (index >= static_cast<std::int64_t>(shared_.size()))
-        throw SheetError(SheetProblem::kDamaged);
-      text_ = shared_[static_cast<std::size_t>(index)];
+      if (!shared_) throw SheetError(SheetProblem::kDamaged);
+      const std::int64_t index = CountAttribute(text_, 0, std::int64_t{1} << 40);
+      text_ = shared_->At(static_cast<std::uint64_t>(index));
     } else if (type == "str") {
       DecodeOoxmlEscapes(text_);
     } else if (type == "n" || type == "b") {
@@ -224,10 +191,11 @@ class XlsxSheet final : public SheetReader {
 
   std::unique_ptr<ZipArchive> archive_;
   const char decimalSeparator_;
-  std::vector<std::string> shared_;
+  TextBudget budget_;
+  std::optional<SharedStrings> shared_;
   std::optional<XmlPart> part_;
   std::int64_t lastLine_ = 0;
-  RowCells cells_;
+  RowCells cells_{budget_};
   std::string text_;
 };
 

@@ -45,13 +45,19 @@ TEST(NumberCellText, ShortestDecimalThatReadsBack) {
       {"n/a", ',', "n/a"},
       {"-inf", ',', "-inf"},
       {"nan", ',', "nan"},
+      // Beyond 30 digits written out, bounded by an exponent.
+      {"1E308", '.', "1E+308"},
+      {"-1.5E-300", ',', "-1,5E-300"},
+      {"1.25E29", '.', "125000000000000000000000000000"},
+      {"1.25E30", '.', "1.25E+30"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberCellText(c.stored, c.separator), c.text) << c.stored;
 }
 
+// Files are made when their test runs, not when every test process starts.
 struct CellCase {
   const char* what;
-  std::string file;
+  std::string (*file)();
   Rows rows;
 };
 
@@ -62,7 +68,7 @@ void PrintTo(const CellCase& c, std::ostream* os) {
 class SheetCells : public testing::TestWithParam<CellCase> {};
 
 TEST_P(SheetCells, BecomeFields) {
-  EXPECT_EQ(ReadSheet(GetParam().file, ','), GetParam().rows);
+  EXPECT_EQ(ReadSheet(GetParam().file(), ','), GetParam().rows);
 }
 
 std::string OdsRow(const std::string& cells, const std::string& attributes = "") {
@@ -87,85 +93,124 @@ std::string OdsText(const std::string& paragraphs, const std::string& attributes
 
 const CellCase kCellCases[] = {
     {"ods number from its stored value, text as shown",
-     MakeOds(OdsRow(OdsFloat("12.5", "12.50") + OdsText("<text:p>a&amp;b</text:p>"))),
+     [] {
+       return MakeOds(OdsRow(OdsFloat("12.5", "12.50") + OdsText("<text:p>a&amp;b</text:p>")));
+     },
      {"1\t12,5\ta&b"}},
     {"ods repeated and empty cells, covered cells, empty rows kept in the numbering",
-     MakeOds(OdsRow(OdsText("<text:p>x</text:p>", " table:number-columns-repeated=\"2\"") +
-                    "<table:table-cell/><table:covered-table-cell><text:p>c</text:p>"
-                    "</table:covered-table-cell>") +
-             OdsRow("<table:table-cell table:number-columns-repeated=\"1024\"/>",
-                    " table:number-rows-repeated=\"3\"") +
-             OdsRow(OdsText("<text:p>y</text:p>")) +
-             OdsRow("<table:table-cell table:number-columns-repeated=\"1024\"/>",
-                    " table:number-rows-repeated=\"1048570\"")),
+     [] {
+       return MakeOds(OdsRow(OdsText("<text:p>x</text:p>", " table:number-columns-repeated=\"2\"") +
+                             "<table:table-cell/><table:covered-table-cell><text:p>c</text:p>"
+                             "</table:covered-table-cell>") +
+                      OdsRow("<table:table-cell table:number-columns-repeated=\"1024\"/>",
+                             " table:number-rows-repeated=\"3\"") +
+                      OdsRow(OdsText("<text:p>y</text:p>")) +
+                      OdsRow("<table:table-cell table:number-columns-repeated=\"1024\"/>",
+                             " table:number-rows-repeated=\"1048570\""));
+     },
      {"1\tx\tx\t\tc", "5\ty"}},
     {"ods repeated rows with text",
-     MakeOds(OdsRow(OdsText("<text:p>r</text:p>"), " table:number-rows-repeated=\"2\"") +
-             OdsRow(OdsText("<text:p>s</text:p>"))),
+     [] {
+       return MakeOds(OdsRow(OdsText("<text:p>r</text:p>"), " table:number-rows-repeated=\"2\"") +
+                      OdsRow(OdsText("<text:p>s</text:p>")));
+     },
      {"1\tr", "2\tr", "3\ts"}},
     {"ods spaces, tabs, line breaks, paragraphs; notes left out",
-     MakeOds(OdsRow(OdsText("<office:annotation><text:p>note</text:p></office:annotation>"
-                            "<text:p>  a  <text:s text:c=\"2\"/>b<text:tab/>c</text:p>"
-                            "<text:p>d<text:line-break/><text:span>e</text:span></text:p>"))),
-     {"1\ta   b\tc d e"}},
+     [] {
+       return MakeOds(
+           OdsRow(OdsText("<office:annotation><text:p>note</text:p></office:annotation>"
+                          "<text:p>  a  <text:s text:c=\"2\"/>b<text:tab/>c</text:p>"
+                          "<text:p>d<text:line-break/><text:span>e</text:span></text:p>")));
+     },
+     {"1\ta   b c d e"}},
     {"ods booleans, dates and times as shown, else as their stored number",
-     MakeOds(OdsRow(OdsStored("boolean", "boolean-value=\"true\"", "<text:p>ИСТИНА</text:p>") +
-                    OdsStored("boolean", "boolean-value=\"false\"") +
-                    OdsStored("date", "date-value=\"2024-03-05\"") +
-                    OdsStored("date", "date-value=\"2024-03-05T12:00:00\"") +
-                    OdsStored("date", "date-value=\"1899-12-29\"") +
-                    OdsStored("time", "time-value=\"PT13H05M00S\"") +
-                    OdsStored("time", "time-value=\"PT36H00M00.5S\"") +
-                    OdsStored("date", "date-value=\"2024-03-05\"", "<text:p>05.03.24</text:p>"))),
+     [] {
+       return MakeOds(
+           OdsRow(OdsStored("boolean", "boolean-value=\"true\"", "<text:p>ИСТИНА</text:p>") +
+                  OdsStored("boolean", "boolean-value=\"false\"") +
+                  OdsStored("date", "date-value=\"2024-03-05\"") +
+                  OdsStored("date", "date-value=\"2024-03-05T12:00:00\"") +
+                  OdsStored("date", "date-value=\"1899-12-29\"") +
+                  OdsStored("time", "time-value=\"PT13H05M00S\"") +
+                  OdsStored("time", "time-value=\"PT36H00M00.5S\"") +
+                  OdsStored("date", "date-value=\"2024-03-05\"", "<text:p>05.03.24</text:p>")));
+     },
      {"1\tИСТИНА\t0\t45356\t45356,5\t-1\t0,5451388888888888\t1,5000057870370371\t05.03.24"}},
     {"ods dates counted from the null date the file declares",
-     MakeOds(OdsRow(OdsStored("date", "date-value=\"1904-01-02\"")),
-             "<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/>"
-             "</table:calculation-settings>"),
+     [] {
+       return MakeOds(
+           OdsRow(OdsStored("date", "date-value=\"1904-01-02\"")),
+           "<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/>"
+           "</table:calculation-settings>");
+     },
      {"1\t1"}},
     {"ods dates and times beyond any sheet's range give nothing",
-     MakeOds(OdsRow(OdsStored("date", "date-value=\"9223372036854775807-01-01\"") +
-                    OdsStored("time", ("time-value=\"PT" + std::string(308, '9') + "H\"").c_str()) +
-                    OdsText("<text:p>x</text:p>"))),
+     [] {
+       return MakeOds(
+           OdsRow(OdsStored("date", "date-value=\"9223372036854775807-01-01\"") +
+                  OdsStored("time", ("time-value=\"PT" + std::string(308, '9') + "H\"").c_str()) +
+                  OdsText("<text:p>x</text:p>")));
+     },
      {"1\t\t\tx"}},
     // A Ctrl-Z ends a text table, and the text files' readers, mid-line.
     {"ods Ctrl-Z a space like a line break",
-     MakeOds(OdsRow(OdsText("<text:p>a&#26;b\x1A</text:p>") + OdsText("<text:p>c</text:p>"))),
+     [] {
+       return MakeOds(
+           OdsRow(OdsText("<text:p>a&#26;b\x1A</text:p>") + OdsText("<text:p>c</text:p>")));
+     },
      {"1\ta b \tc"}},
     {"ods quotes as a text export writes them",
-     MakeOds(OdsRow(OdsText("<text:p>\"Родник\"</text:p>") + OdsText("<text:p>1\"</text:p>"))),
+     [] {
+       return MakeOds(
+           OdsRow(OdsText("<text:p>\"Родник\"</text:p>") + OdsText("<text:p>1\"</text:p>")));
+     },
      {"1\t\"\"\"Родник\"\"\"\t\"1\"\"\""}},
     {"ods cells beyond the eighth are not kept",
-     MakeOds(OdsRow(OdsText("<text:p>a</text:p>", " table:number-columns-repeated=\"7\"") +
-                    OdsText("<text:p>h</text:p>") + OdsText("<text:p>i</text:p>"))),
+     [] {
+       return MakeOds(OdsRow(OdsText("<text:p>a</text:p>", " table:number-columns-repeated=\"7\"") +
+                             OdsText("<text:p>h</text:p>") + OdsText("<text:p>i</text:p>")));
+     },
      {"1\ta\ta\ta\ta\ta\ta\ta\th"}},
     {"xlsx cell types and gaps between references",
-     MakeXlsx("<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"C2\"><v>1.25</v></c>"
-              "<c r=\"D2\" t=\"b\"><v>1</v></c><c r=\"E2\" t=\"str\"><f>A1</f><v>f_x0033_</v></c>"
-              "<c r=\"F2\" t=\"e\"><v>#DIV/0!</v></c>"
-              "<c r=\"G2\" t=\"inlineStr\"><is><r><t>in</t></r><r><t xml:space=\"preserve\"> "
-              "line</t></r><rPh><t>ふ</t></rPh></is></c></row>"
-              "<row><c><v>7</v></c><c t=\"s\"><v>0</v></c></row>",
-              {"zero", "one&lt;"}),
+     [] {
+       return MakeXlsx(
+           "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"C2\"><v>1.25</v></c>"
+           "<c r=\"D2\" t=\"b\"><v>1</v></c><c r=\"E2\" t=\"str\"><f>A1</f><v>f_x0033_</v></c>"
+           "<c r=\"F2\" t=\"e\"><v>#DIV/0!</v></c>"
+           "<c r=\"G2\" t=\"inlineStr\"><is><r><t>in</t></r><r><t xml:space=\"preserve\"> "
+           "line</t></r><rPh><t>ふ</t></rPh></is></c></row>"
+           "<row><c><v>7</v></c><c t=\"s\"><v>0</v></c></row>",
+           {"zero", "one&lt;"});
+     },
      {"2\tone<\t\t1,25\t1\tf3\t#DIV/0!\tin line", "3\t7\tzero"}},
     // Bytes that are no UTF-8 would make the GPX and KML files no XML.
     {"cells not in UTF-8 read as a UTF-8 table does, each bad run a '?'",
-     MakeOds(OdsRow(OdsText("<text:p>N\xFF\xC0\x80x</text:p>") +
-                    OdsText("<text:p>\xED\xA0\x80 \xE2\x82y \xD0\xAF</text:p>"))),
+     [] {
+       return MakeOds(OdsRow(OdsText("<text:p>N\xFF\xC0\x80x</text:p>") +
+                             OdsText("<text:p>\xED\xA0\x80 \xE2\x82y \xD0\xAF</text:p>")));
+     },
      {"1\tN???x\t??? ?y Я"}},
     {"xlsx Ctrl-Z escaped, shared and inline",
-     MakeXlsx("<row r=\"1\"><c t=\"s\"><v>0</v></c>"
-              "<c t=\"inlineStr\"><is><t>_x001A_z</t></is></c></row>",
-              {"a_x001a_"}),
+     [] {
+       return MakeXlsx(
+           "<row r=\"1\"><c t=\"s\"><v>0</v></c>"
+           "<c t=\"inlineStr\"><is><t>_x001A_z</t></is></c></row>",
+           {"a_x001a_"});
+     },
      {"1\ta \t z"}},
     {"xlsx cells not in UTF-8, shared and inline",
-     MakeXlsx("<row r=\"1\"><c t=\"s\"><v>0</v></c>"
-              "<c t=\"inlineStr\"><is><t>\xF4\x90\x80\x80z</t></is></c></row>",
-              {"a\xEF\xBF"}),
+     [] {
+       return MakeXlsx(
+           "<row r=\"1\"><c t=\"s\"><v>0</v></c>"
+           "<c t=\"inlineStr\"><is><t>\xF4\x90\x80\x80z</t></is></c></row>",
+           {"a\xEF\xBF"});
+     },
      {"1\ta?\t????z"}},
     {"xlsx empty rows and cells give nothing",
-     MakeXlsx(
-         "<row r=\"1\"><c r=\"A1\" s=\"1\"/></row><row r=\"4\"><c r=\"B4\"><v>2</v></c></row>"),
+     [] {
+       return MakeXlsx(
+           "<row r=\"1\"><c r=\"A1\" s=\"1\"/></row><row r=\"4\"><c r=\"B4\"><v>2</v></c></row>");
+     },
      {"4\t\t2"}},
 };
 
@@ -173,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, SheetCells, testing::ValuesIn(kCellCases));
 
 struct BadCase {
   const char* what;
-  std::string file;
+  std::string (*file)();
   SheetProblem problem;
 };
 
@@ -184,7 +229,7 @@ void PrintTo(const BadCase& c, std::ostream* os) {
 class BadSheet : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadSheet, HasItsOwnReason) {
-  EXPECT_EQ(ReadSheet(GetParam().file), Rows{Error(GetParam().problem)});
+  EXPECT_EQ(ReadSheet(GetParam().file()), Rows{Error(GetParam().problem)});
 }
 
 std::string Truncated(std::string file, std::size_t keep) {
@@ -221,56 +266,98 @@ std::string EncryptedPackage() {
 
 const BadCase kBadCases[] = {
     {"zip-encrypted entry",
-     MakeZip({{"mimetype", kOdsType, false}, {"content.xml", "<a/>", true, 1}}),
+     [] {
+       return MakeZip({{"mimetype", kOdsType, false}, {"content.xml", "<a/>", true, 1}});
+     },
      SheetProblem::kPasswordProtected},
     {"ods saved with a password",
-     MakeZip({{"mimetype", kOdsType, false},
-              {"META-INF/manifest.xml",
-               "<manifest><file-entry full-path=\"content.xml\"><encryption-data/></file-entry>"
-               "</manifest>"},
-              {"content.xml", std::string(64, 'x')}}),
+     [] {
+       return MakeZip(
+           {{"mimetype", kOdsType, false},
+            {"META-INF/manifest.xml",
+             "<manifest><file-entry full-path=\"content.xml\"><encryption-data/></file-entry>"
+             "</manifest>"},
+            {"content.xml", std::string(64, 'x')}});
+     },
      SheetProblem::kPasswordProtected},
-    {"xlsx saved with a password", EncryptedPackage(), SheetProblem::kPasswordProtected},
-    {"Excel 97-2003 workbook", kCompound + std::string(2048, '\0'), SheetProblem::kOldBinaryFormat},
-    {"zip of something else", MakeZip({{"readme.txt", "hello"}}), SheetProblem::kNotSpreadsheet},
-    {"empty zip", MakeZip({}), SheetProblem::kNotSpreadsheet},
-    {"truncated", Truncated(MakeOds(OdsRow(OdsText("<text:p>a</text:p>"))), 120),
+    {"xlsx saved with a password", [] { return EncryptedPackage(); },
+     SheetProblem::kPasswordProtected},
+    {"Excel 97-2003 workbook", [] { return kCompound + std::string(2048, '\0'); },
+     SheetProblem::kOldBinaryFormat},
+    {"zip of something else",
+     [] {
+       return MakeZip({{"readme.txt", "hello"}});
+     },
+     SheetProblem::kNotSpreadsheet},
+    {"empty zip", [] { return MakeZip({}); }, SheetProblem::kNotSpreadsheet},
+    {"truncated", [] { return Truncated(MakeOds(OdsRow(OdsText("<text:p>a</text:p>"))), 120); },
      SheetProblem::kDamaged},
-    {"bad CRC", WithByteChanged(MakeZip({{"mimetype", kOdsType, false}}), "vnd"),
+    {"bad CRC",
+     [] {
+       return WithByteChanged(MakeZip({{"mimetype", kOdsType, false}}), "vnd");
+     },
      SheetProblem::kDamaged},
-    {"unclosed element", MakeOds("<table:table-row>"), SheetProblem::kDamaged},
-    {"unknown entity", MakeOds(OdsRow(OdsText("<text:p>&lol;</text:p>"))), SheetProblem::kDamaged},
-    {"bzip2 entry", MakeZip({{"mimetype", kOdsType, true, 0, 12}}),
+    {"unclosed element", [] { return MakeOds("<table:table-row>"); }, SheetProblem::kDamaged},
+    {"unknown entity", [] { return MakeOds(OdsRow(OdsText("<text:p>&lol;</text:p>"))); },
+     SheetProblem::kDamaged},
+    {"bzip2 entry",
+     [] {
+       return MakeZip({{"mimetype", kOdsType, true, 0, 12}});
+     },
      SheetProblem::kUnsupportedCompression},
     {"entity bomb",
-     MakeZip({{"mimetype", kOdsType, false},
-              {"content.xml",
-               "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
-               "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><d>&b;</d>"}}),
+     [] {
+       return MakeZip({{"mimetype", kOdsType, false},
+                       {"content.xml",
+                        "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+                        "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><d>&b;</d>"}});
+     },
      SheetProblem::kEntityDeclarations},
-    {"nesting too deep", MakeOds(OdsRow(OdsText("<text:p>" + Nested(300) + "</text:p>"))),
+    {"nesting too deep",
+     [] { return MakeOds(OdsRow(OdsText("<text:p>" + Nested(300) + "</text:p>"))); },
      SheetProblem::kXmlTooComplex},
     {"ods with a million columns",
-     MakeOds(OdsRow(OdsText("<text:p>a</text:p>", " table:number-columns-repeated=\"1000000\""))),
+     [] {
+       return MakeOds(
+           OdsRow(OdsText("<text:p>a</text:p>", " table:number-columns-repeated=\"1000000\"")));
+     },
      SheetProblem::kTooManyColumns},
-    {"xlsx with a million columns", MakeXlsx("<row r=\"1\"><c r=\"BDWGN1\"><v>1</v></c></row>"),
+    {"xlsx with a million columns",
+     [] { return MakeXlsx("<row r=\"1\"><c r=\"BDWGN1\"><v>1</v></c></row>"); },
      SheetProblem::kTooManyColumns},
     {"ods with too many rows",
-     MakeOds(OdsRow(OdsText("<text:p>a</text:p>"), " table:number-rows-repeated=\"2000000\"")),
+     [] {
+       return MakeOds(
+           OdsRow(OdsText("<text:p>a</text:p>"), " table:number-rows-repeated=\"2000000\""));
+     },
      SheetProblem::kTooManyRows},
-    {"shared string out of range", MakeXlsx("<row><c t=\"s\"><v>3</v></c></row>"),
+    {"shared string out of range", [] { return MakeXlsx("<row><c t=\"s\"><v>3</v></c></row>"); },
      SheetProblem::kDamaged},
     // Texts built from many pieces are held to the length of one XML text.
     {"ods cell longer than 8 MiB from spaces",
-     MakeOds(
-         OdsRow(OdsText("<text:p>a" + Repeated("<text:s text:c=\"1024\"/>", 8200) + "</text:p>"))),
+     [] {
+       return MakeOds(OdsRow(
+           OdsText("<text:p>a" + Repeated("<text:s text:c=\"1024\"/>", 8200) + "</text:p>")));
+     },
      SheetProblem::kXmlTooComplex},
     {"xlsx string longer than 8 MiB from runs",
-     MakeXlsx("<row><c t=\"s\"><v>0</v></c></row>",
-              {"x</t></si><si>" + Repeated("<r><t>" + std::string(1u << 20, 'a') + "</t></r>", 9)}),
+     [] {
+       return MakeXlsx(
+           "<row><c t=\"s\"><v>1</v></c></row>",
+           {"x</t></si><si>" + Repeated("<r><t>" + std::string(1u << 20, 'a') + "</t></r>", 9)});
+     },
      SheetProblem::kXmlTooComplex},
+    // The strings are read only up to the last one a cell names, and those
+    // count like cells: millions of empty strings are no cheaper than long.
+    {"xlsx shared strings beyond 256 MiB, counted with their index",
+     [] {
+       return MakeXlsx("<row><c t=\"s\"><v>4200001</v></c></row>",
+                       {"x</t></si>" + Repeated("<si/>", 4'200'000) + "<si><t>y"}, false);
+     },
+     SheetProblem::kTooManySharedStrings},
     // Rows count from 1; a row 0 would be a line the table cannot have.
-    {"xlsx row 0", MakeXlsx("<row r=\"0\"><c><v>1</v></c></row>"), SheetProblem::kDamaged},
+    {"xlsx row 0", [] { return MakeXlsx("<row r=\"0\"><c><v>1</v></c></row>"); },
+     SheetProblem::kDamaged},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, BadSheet, testing::ValuesIn(kBadCases));

@@ -28,7 +28,8 @@ std::string MakeOds(std::string_view rows, std::string_view beforeTable) {
                   {"content.xml", content}});
 }
 
-std::string MakeXlsx(std::string_view rows, const std::vector<std::string>& shared) {
+std::string MakeXlsx(std::string_view rows, const std::vector<std::string>& shared,
+                     bool deflateStrings) {
   const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   std::string strings = "<sst " + ns + ">";
@@ -48,7 +49,7 @@ std::string MakeXlsx(std::string_view rows, const std::vector<std::string>& shar
             rel +
             "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
             rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
-       {"xl/sharedStrings.xml", strings},
+       {"xl/sharedStrings.xml", strings, deflateStrings},
        {"xl/worksheets/sheet1.xml",
         "<worksheet " + ns + "><sheetData>" + std::string(rows) + "</sheetData></worksheet>"}});
 }

@@ -28,9 +28,11 @@ class MemoryFile final : public RandomAccessSource {
 // An .ods whose content.xml has one table with these rows (the XML of its
 // <table:table-row> elements), after `beforeTable` in the spreadsheet, and an
 // .xlsx with one sheet whose <sheetData> holds `rows` and whose shared
-// strings are `shared`.
+// strings are `shared`, stored rather than deflated when asked (as a
+// hostile file stores what deflate would give away).
 std::string MakeOds(std::string_view rows, std::string_view beforeTable = {});
-std::string MakeXlsx(std::string_view rows, const std::vector<std::string>& shared = {});
+std::string MakeXlsx(std::string_view rows, const std::vector<std::string>& shared = {},
+                     bool deflateStrings = true);
 
 // Every row the reader gives, each as its line number and cells joined by
 // TABs; or "error N" with the SheetProblem's number.
