@@ -10,7 +10,8 @@ namespace {
 
 const char* CellName(Field cell, Rejection why) {
   if (why == Rejection::kOffTheGlobe) return cell == kLatDegrees ? "широта" : "долгота";
-  if (why == Rejection::kBeyondThePoles) return "широта СК-42";
+  if (why == Rejection::kNoWgs84Place)
+    return cell == kLatDegrees ? "широта СК-42" : "долгота СК-42";
   switch (cell) {
     case kLatDegrees:
       return "градусы широты";
@@ -18,6 +19,8 @@ const char* CellName(Field cell, Rejection why) {
       return "минуты широты";
     case kLonDegrees:
       return "градусы долготы";
+    case kAltitude:
+      return "высота";
     default:
       return "минуты долготы";
   }
@@ -61,8 +64,9 @@ const char* Reason(const SkippedLine& line) {
       return "записано с запятой, а разделитель — точка";
     case Rejection::kOutOfRange:
       return "вне [0, 60)";
-    case Rejection::kBeyondThePoles:
-      return "вне [-90, 90], в WGS 84 не пересчитать";
+    case Rejection::kNoWgs84Place:
+      return line.cell == kLatDegrees ? "вне [-90, 90], в WGS 84 не пересчитать"
+                                      : "вне [-180, 180], в WGS 84 не пересчитать";
     case Rejection::kOffTheGlobe:
       return line.cell == kLatDegrees ? "вне [-90, 90], в GPX и KML не пишется"
                                       : "вне [-180, 180], в GPX и KML не пишется";
@@ -75,17 +79,41 @@ const char* Reason(const SkippedLine& line) {
 
 std::string SkipReport(const RunSummary& summary) {
   const std::string moved = summary.movedFromSk42 ? kMovedFromSk42Text + std::string("\n") : "";
-  if (summary.skippedLines == 0) return moved;
+  if (summary.skippedLines == 0 && summary.remarkedLines == 0) return moved;
+  const TableEncoding encoding = summary.encoding.value_or(TableEncoding::kWindows1251);
   std::string report;
-  for (const SkippedLine& line : summary.firstSkipped)
-    report += "строка " + std::to_string(line.lineNumber) + ": " + CellName(line.cell, line.why) +
-              " " + Quoted(line.text) + " — " + Reason(line) + "\n";
+  // Skipped and remarked lines in the order of the table, a remark first.
+  auto skipped = summary.firstSkipped.begin();
+  auto remarked = summary.firstRemarked.begin();
+  while (skipped != summary.firstSkipped.end() || remarked != summary.firstRemarked.end()) {
+    if (remarked != summary.firstRemarked.end() &&
+        (skipped == summary.firstSkipped.end() || remarked->lineNumber <= skipped->lineNumber)) {
+      report += "строка " + std::to_string(remarked->lineNumber) + ": ";
+      if (remarked->what == Remark::kCutAtZeroByte)
+        report += std::string(CellName(remarked->cell, Rejection::kNone)) + " " +
+                  Quoted(remarked->text) + " — ";
+      report += RemarkText(*remarked, encoding) + "\n";
+      ++remarked;
+    } else {
+      report += "строка " + std::to_string(skipped->lineNumber) + ": " +
+                CellName(skipped->cell, skipped->why) + " " + Quoted(skipped->text) + " — " +
+                Reason(*skipped) + "\n";
+      ++skipped;
+    }
+  }
   const auto more = summary.skippedLines - static_cast<std::int64_t>(summary.firstSkipped.size());
   if (more > 0) report += "и ещё пропущено строк: " + std::to_string(more) + "\n";
+  const auto moreRemarked =
+      summary.remarkedLines - static_cast<std::int64_t>(summary.firstRemarked.size());
+  if (moreRemarked > 0) report += "и ещё отмечено строк: " + std::to_string(moreRemarked) + "\n";
   report += "записано путевых точек: " + std::to_string(summary.waypointsWritten) +
             ", точек трека: " + std::to_string(summary.tracksWritten) +
-            "; пропущено строк: " + std::to_string(summary.skippedLines) + "\n";
-  return report + moved;
+            "; пропущено строк: " + std::to_string(summary.skippedLines);
+  if (summary.remarkedLines > 0)
+    report += "; отмечено строк: " + std::to_string(summary.remarkedLines);
+  if (encoding != TableEncoding::kWindows1251)
+    report += std::string("; таблица прочитана в кодировке ") + EncodingName(encoding);
+  return report + "\n" + moved;
 }
 
 }  // namespace tavrinok::cli

@@ -7,8 +7,9 @@
 
 namespace tavrinok::cli {
 
-// One line per listed skipped line, one for the rest, then the summary;
-// empty for a run that skipped nothing. UTF-8.
+// One line per listed skipped or remarked line, one for each rest, then the
+// summary (naming the table's encoding when it is not Windows-1251); empty
+// for a run that skipped and remarked nothing. UTF-8.
 std::string SkipReport(const RunSummary& summary);
 
 }  // namespace tavrinok::cli

@@ -1,6 +1,7 @@
 #include "texts/run_texts.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tavrinok {
 
@@ -31,10 +32,10 @@ bool Any(const RunSummary& summary, Rejection why) {
 }
 
 // Rows whose numbers read can still give no point: one off the globe is
-// left out of GPX and KML, and an SK-42 one beyond the poles has no WGS 84
-// place.
+// left out of GPX and KML, and an SK-42 one beyond the poles or past 180
+// degrees has no WGS 84 place.
 const char* OffTheGlobeWords(const RunSummary& summary) {
-  return Any(summary, Rejection::kOffTheGlobe) || Any(summary, Rejection::kBeyondThePoles)
+  return Any(summary, Rejection::kOffTheGlobe) || Any(summary, Rejection::kNoWgs84Place)
              ? " или точки вне земного шара"
              : "";
 }
@@ -106,23 +107,82 @@ std::string UnreadableSheetText(const std::string& path, SheetProblem problem) {
   return "Файл " + path + " не читается: " + SheetProblemText(problem) + ".";
 }
 
-std::string SkippedLinesNote(const RunSummary& summary) {
+namespace {
+
+// "3, 17, 40 и ещё 5": the first numbers a box has room for, of `total`.
+std::string LineNumbers(const std::vector<std::int64_t>& numbers, std::int64_t total) {
   constexpr std::size_t kListedInBox = 10;
+  std::string list;
+  const std::size_t listed = std::min(numbers.size(), kListedInBox);
+  for (std::size_t i = 0; i < listed; ++i) list += (i > 0 ? ", " : "") + std::to_string(numbers[i]);
+  const auto more = total - static_cast<std::int64_t>(listed);
+  if (more > 0) list += " и ещё " + std::to_string(more);
+  return list;
+}
+
+// "Строки 7, 9: байты не в UTF-8 заменены на ?." for each kind of remark
+// among the listed lines, then how many there were when not all are listed.
+std::string RemarksNote(const RunSummary& summary, TableEncoding encoding) {
+  std::string note;
+  for (const Remark what : {Remark::kBytesReplaced, Remark::kCutAtZeroByte}) {
+    std::vector<std::int64_t> numbers;
+    const RemarkedLine* first = nullptr;
+    for (const RemarkedLine& line : summary.firstRemarked) {
+      if (line.what != what) continue;
+      if (!first) first = &line;
+      numbers.push_back(line.lineNumber);
+    }
+    if (!first) continue;
+    if (!note.empty()) note += '\n';
+    note += "Строки " + LineNumbers(numbers, static_cast<std::int64_t>(numbers.size())) + ": " +
+            RemarkText(*first, encoding) + ".";
+  }
+  if (summary.remarkedLines > static_cast<std::int64_t>(summary.firstRemarked.size()))
+    note += "\nВсего таких строк: " + std::to_string(summary.remarkedLines) + ".";
+  return note;
+}
+
+}  // namespace
+
+const char* EncodingName(TableEncoding encoding) {
+  switch (encoding) {
+    case TableEncoding::kUtf8:
+      return "UTF-8";
+    case TableEncoding::kUtf16Le:
+      return "UTF-16LE";
+    case TableEncoding::kUtf16Be:
+      return "UTF-16BE";
+    default:
+      return "Windows-1251";
+  }
+}
+
+std::string RemarkText(const RemarkedLine& line, TableEncoding encoding) {
+  if (line.what == Remark::kCutAtZeroByte) return "число прочитано до нулевого байта в нём";
+  return std::string("байты не в ") + EncodingName(encoding) + " заменены на ?";
+}
+
+std::string SkippedLinesNote(const RunSummary& summary) {
   if (summary.skippedLines == 0) return {};
-  std::string note = "Пропущены строки: ";
-  const std::size_t listed = std::min(summary.firstSkipped.size(), kListedInBox);
-  for (std::size_t i = 0; i < listed; ++i)
-    note += (i > 0 ? ", " : "") + std::to_string(summary.firstSkipped[i].lineNumber);
-  const auto more = summary.skippedLines - static_cast<std::int64_t>(listed);
-  if (more > 0) note += " и ещё " + std::to_string(more);
-  note += std::string(" — числа в них не читаются") + OffTheGlobeWords(summary) + ".";
-  return note + SeparatorSentence(summary);
+  std::vector<std::int64_t> numbers;
+  for (const SkippedLine& line : summary.firstSkipped) numbers.push_back(line.lineNumber);
+  return "Пропущены строки: " + LineNumbers(numbers, summary.skippedLines) +
+         " — числа в них не читаются" + OffTheGlobeWords(summary) + "." +
+         SeparatorSentence(summary);
 }
 
 std::string ClosingNote(const RunSummary& summary) {
-  const std::string skipped = SkippedLinesNote(summary);
-  if (!summary.movedFromSk42) return skipped;
-  return kMovedFromSk42Text + (skipped.empty() ? "" : "\n" + skipped);
+  std::vector<std::string> lines;
+  if (summary.movedFromSk42) lines.push_back(kMovedFromSk42Text);
+  lines.push_back(SkippedLinesNote(summary));
+  const TableEncoding encoding = summary.encoding.value_or(TableEncoding::kWindows1251);
+  lines.push_back(RemarksNote(summary, encoding));
+  if (encoding != TableEncoding::kWindows1251)
+    lines.push_back(std::string("Таблица прочитана в кодировке ") + EncodingName(encoding) + ".");
+  std::string note;
+  for (const std::string& line : lines)
+    if (!line.empty()) note += (note.empty() ? "" : "\n") + line;
+  return note;
 }
 
 }  // namespace tavrinok

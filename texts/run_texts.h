@@ -27,8 +27,13 @@ extern const char* const kMovedFromSk42Text;
 // there were such, and a sentence on the decimal separator when minutes were
 // written with the other one); empty for one that did not.
 std::string SkippedLinesNote(const RunSummary& summary);
-// What the window adds to its closing message: the datum line and the
-// skipped lines' note, each on a line of its own; empty when neither.
+// "UTF-16LE": an encoding as the texts name it.
+const char* EncodingName(TableEncoding encoding);
+// "байты не в UTF-8 заменены на ?": what a remark says of its line.
+std::string RemarkText(const RemarkedLine& line, TableEncoding encoding);
+// What the window adds to its closing message: the datum line, the skipped
+// lines' note, the remarked lines and the table's encoding when it is not
+// Windows-1251, each on a line of its own; empty when none.
 std::string ClosingNote(const RunSummary& summary);
 
 // A run told in the three modal boxes: a warning, a confirmation and an

@@ -31,7 +31,10 @@ bool HeadingNamesSk42(const SourceRecord& heading) {
 
 std::optional<RowRejection> MoveToWgs84(Point& point) {
   if (point.latitude.microdegrees > 90 * kMillion)
-    return RowRejection{kLatDegrees, Rejection::kBeyondThePoles};
+    return RowRejection{kLatDegrees, Rejection::kNoWgs84Place};
+  // Moved, a longitude beyond +-180 would wrap to a plausible point.
+  if (point.longitude.microdegrees > 180 * kMillion)
+    return RowRejection{kLonDegrees, Rejection::kNoWgs84Place};
   const GeodeticDegrees wgs84 =
       Pulkovo1942ToWgs84({point.latitude.Degrees(), point.longitude.Degrees()});
   point.latitude = FromDegrees(wgs84.latitude);

@@ -14,7 +14,8 @@ bool HeadingNamesSk42(const SourceRecord& heading);
 
 // The point's coordinates become its WGS 84 ones, as values in millionths
 // of a degree, rounded half to even as the minutes are. A latitude beyond
-// +-90 cannot be moved: the row is rejected, the point left as it was.
+// +-90 or a longitude beyond +-180 cannot be moved: the row is rejected, the
+// point left as it was.
 std::optional<RowRejection> MoveToWgs84(Point& point);
 
 }  // namespace tavrinok

@@ -83,7 +83,14 @@ std::optional<std::int32_t> ExtendedMinutesFraction(std::string_view minutes, ch
   return fraction > kLargestFraction ? kLargestFraction : fraction;
 }
 
-bool ReadFraction(std::string_view minutesCell, char separator, std::int32_t& fraction) {
+// A trimmed number text with a zero byte inside it, where the number rules
+// stop reading; only texts off the plain paths can hold one.
+bool HoldsZeroByte(std::string_view text) {
+  return UpToZeroByte(text).size() != text.size();
+}
+
+// Cuts, when the cell that read was read only up to a zero byte, stay noted.
+bool ReadFraction(std::string_view minutesCell, char separator, std::int32_t& fraction, bool& cut) {
   const std::string_view text = Trim(minutesCell);
   const std::int64_t plain = PlainMinutesFraction(text, separator);
   if (plain != kUndecided) {
@@ -92,6 +99,7 @@ bool ReadFraction(std::string_view minutesCell, char separator, std::int32_t& fr
   }
   const std::optional<std::int32_t> extended = ExtendedMinutesFraction(text, separator);
   if (extended) fraction = *extended;
+  cut = HoldsZeroByte(text);
   return extended.has_value();
 }
 
@@ -115,15 +123,17 @@ bool ReadPlainInteger(std::string_view text, std::int32_t& value) {
 }
 
 // The rest of the integer grammar otherwise.
-bool ReadInteger(std::string_view text, std::int32_t& value) {
+bool ReadInteger(std::string_view text, std::int32_t& value, bool& cut) {
   if (ReadPlainInteger(text, value)) return true;
   const std::optional<std::int32_t> parsed = ParseInteger(text);
   if (parsed) value = *parsed;
+  cut = parsed && HoldsZeroByte(text);
   return parsed.has_value();
 }
 
+// `cut` names the first of the coordinate's cells read up to a zero byte.
 bool ReadCoordinate(std::string_view degreesCell, std::string_view minutesCell, char separator,
-                    Coordinate& c) {
+                    Field degreesField, Coordinate& c, std::optional<Field>& cut) {
   const std::string_view text = Trim(degreesCell);
   std::int32_t degrees = 0;
   const bool plain = ReadPlainInteger(text, degrees);
@@ -131,8 +141,11 @@ bool ReadCoordinate(std::string_view degreesCell, std::string_view minutesCell, 
     const std::optional<std::int32_t> parsed = ParseInteger(text);
     if (!parsed) return false;
     degrees = *parsed;
+    if (!cut && HoldsZeroByte(text)) cut = degreesField;
   }
-  if (!ReadFraction(minutesCell, separator, c.fraction)) return false;
+  bool minutesCut = false;
+  if (!ReadFraction(minutesCell, separator, c.fraction, minutesCut)) return false;
+  if (!cut && minutesCut) cut = static_cast<Field>(degreesField + 1);
   // The number ends at a zero byte; what follows it is not part of the
   // degrees and, holding commas, would shift the fields of a waypoint line.
   c.degrees = plain ? text : UpToZeroByte(text);
@@ -170,7 +183,8 @@ RowRejection FindRejection(const SourceRecord& cells, std::string_view latMinute
 
 std::optional<std::int32_t> MinutesToFraction(std::string_view minutes, char separator) {
   std::int32_t fraction = 0;
-  if (!ReadFraction(minutes, separator, fraction)) return std::nullopt;
+  bool cut = false;
+  if (!ReadFraction(minutes, separator, fraction, cut)) return std::nullopt;
   return fraction;
 }
 
@@ -203,8 +217,11 @@ std::optional<RowRejection> PointReader::Read(const Row& row, PointKind kind, Po
   }
   Coordinate latitude;
   Coordinate longitude;
-  if (!ReadCoordinate(cells[kLatDegrees], latMinutes, row.decimalSeparator, latitude) ||
-      !ReadCoordinate(cells[kLonDegrees], lonMinutes, row.decimalSeparator, longitude))
+  std::optional<Field> cut;
+  if (!ReadCoordinate(cells[kLatDegrees], latMinutes, row.decimalSeparator, kLatDegrees, latitude,
+                      cut) ||
+      !ReadCoordinate(cells[kLonDegrees], lonMinutes, row.decimalSeparator, kLonDegrees, longitude,
+                      cut))
     return FindRejection(cells, latMinutes, lonMinutes, row.decimalSeparator);
   point.lineNumber = row.lineNumber;
   point.kind = kind;
@@ -215,7 +232,10 @@ std::optional<RowRejection> PointReader::Read(const Row& row, PointKind kind, Po
   point.longitude = longitude;
   std::int32_t metres = 0;
   point.metres.reset();
-  if (ReadInteger(Trim(cells[kAltitude]), metres)) point.metres = metres;
+  bool altitudeCut = false;
+  if (ReadInteger(Trim(cells[kAltitude]), metres, altitudeCut)) point.metres = metres;
+  if (!cut && altitudeCut) cut = kAltitude;
+  point.cutAtZeroByte = cut;
   return std::nullopt;
 }
 

@@ -36,12 +36,16 @@ struct Point {
   Coordinate latitude;
   Coordinate longitude;
   std::optional<std::int32_t> metres;  // when the altitude cell is an integer
+  // The first number cell that holds a zero byte inside its number: as the
+  // number rules say, it was read up to that byte.
+  std::optional<Field> cutAtZeroByte;
 };
 
 // kPointNotComma and kCommaNotPoint: minutes that would read with the other
 // decimal separator, written with a point where a comma is expected or the
 // other way round; usually a table from a computer with other settings.
-// kBeyondThePoles: an SK-42 latitude beyond +-90, which has no WGS 84 point.
+// kNoWgs84Place: an SK-42 latitude beyond +-90 or longitude beyond +-180,
+// which has no WGS 84 point to be moved to.
 enum class Rejection {
   kNone,
   kNotANumber,
@@ -49,7 +53,7 @@ enum class Rejection {
   kCommaNotPoint,
   kOutOfRange,
   kOffTheGlobe,
-  kBeyondThePoles
+  kNoWgs84Place
 };
 
 // Why a complete row gives no point: the first coordinate cell that does

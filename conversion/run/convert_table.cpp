@@ -6,14 +6,14 @@
 #include <optional>
 #include <utility>
 
+#include "conversion/datums/sk42_points.h"
 #include "conversion/files/file_layer.h"
 #include "conversion/formats/gpx_format.h"
 #include "conversion/formats/kml_format.h"
 #include "conversion/formats/ozi_format.h"
-#include "conversion/sources/row_source.h"
-#include "conversion/sheets/sheet_error.h"
-#include "conversion/datums/sk42_points.h"
 #include "conversion/formats/xml_text.h"
+#include "conversion/sheets/sheet_error.h"
+#include "conversion/sources/row_source.h"
 
 namespace tavrinok {
 namespace {
@@ -70,20 +70,31 @@ class SkipCounter {
     return row.lineNumber == firstComplete_ && HasNoDigits(row.cells);
   }
   void Rejected(const Row& row, const RowRejection& rejection, RunSummary& summary) {
-    std::string text;
-    if (row.encoding == TextEncoding::kWindows1251)
-      text = row.cells[rejection.cell];
-    else
-      AppendNarrowed(text, row.cells[rejection.cell]);
-    text.resize(std::min(text.size(), kShownCellBytes));
-    Note({row.lineNumber, rejection.cell, rejection.why, std::move(text)}, summary);
+    Note({row.lineNumber, rejection.cell, rejection.why, Shown(row, rejection.cell)}, summary);
   }
   void OffTheGlobe(const Point& point, const RowRejection& refusal, RunSummary& summary) {
     const Coordinate& c = refusal.cell == kLatDegrees ? point.latitude : point.longitude;
     Note({point.lineNumber, refusal.cell, refusal.why, CoordinateText(c)}, summary);
   }
+  void Remarked(const Row& row, Remark what, Field cell, RunSummary& summary) {
+    ++summary.remarkedLines;
+    if (summary.firstRemarked.size() < kListedSkippedLines)
+      summary.firstRemarked.push_back(
+          {row.lineNumber, what, cell, what == Remark::kCutAtZeroByte ? Shown(row, cell) : ""});
+  }
 
  private:
+  // The cell as the reports show it: Windows-1251, at most kShownCellBytes.
+  static std::string Shown(const Row& row, Field cell) {
+    std::string text;
+    if (row.encoding == TextEncoding::kWindows1251)
+      text = row.cells[cell];
+    else
+      AppendNarrowed(text, row.cells[cell]);
+    text.resize(std::min(text.size(), kShownCellBytes));
+    return text;
+  }
+
   static void Note(SkippedLine line, RunSummary& summary) {
     ++summary.skippedLines;
     if (summary.firstSkipped.size() < kListedSkippedLines)
@@ -115,6 +126,7 @@ class PointPass {
 
   // The row's point, or nullptr when the row gives none.
   const Point* Read(const Row& row, PointKind kind, RunSummary& summary) {
+    if (row.replacedBytes) skips_.Remarked(row, Remark::kBytesReplaced, kName, summary);
     if (const auto rejection = reader_.Read(row, kind, point_)) {
       if (skips_.IsHeading(row))
         heading_ = kind;
@@ -122,6 +134,8 @@ class PointPass {
         skips_.Rejected(row, *rejection, summary);
       return nullptr;
     }
+    if (point_.cutAtZeroByte)
+      skips_.Remarked(row, Remark::kCutAtZeroByte, *point_.cutAtZeroByte, summary);
     if (!sk42_) return &point_;
     if (const auto offTheGlobe = MoveToWgs84(point_)) {
       skips_.OffTheGlobe(point_, *offTheGlobe, summary);
@@ -192,7 +206,8 @@ class Run {
     if (!OpenSource()) return;
     format_ = ExamineSource(*source_, reading_);
     source_->Rewind();
-    const Survey survey = SurveyTable();
+    Survey survey = SurveyTable();
+    if (!format_.spreadsheet) survey.summary.encoding = format_.encoding;
     if (!survey.anyWaypoint && !survey.anyTrack) {
       // Nothing would be written: nothing is asked, created or replaced.
       events_.NoPoints(paths_.source, survey.summary);
@@ -214,6 +229,7 @@ class Run {
     CreateWriters(survey.complete.tracks);
 
     RunSummary summary;
+    summary.encoding = survey.summary.encoding;
     if (combined_) {
       WritePass(survey.complete, {true, false, true}, summary);
       WritePass(survey.complete, {false, true, false}, summary);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,18 @@ struct SkippedLine {
 constexpr std::size_t kShownCellBytes = 40;
 constexpr std::size_t kListedSkippedLines = 20;
 
+// A complete line read otherwise than its bytes stand: bytes not of the
+// table's encoding became '?', or a number cell holds a zero byte, where
+// the number rules stop reading it.
+enum class Remark { kBytesReplaced, kCutAtZeroByte };
+struct RemarkedLine {
+  std::int64_t lineNumber = 0;
+  Remark what = Remark::kBytesReplaced;
+  // For kCutAtZeroByte, the cell, as SkippedLine holds one.
+  Field cell = kName;
+  std::string text;
+};
+
 struct RunSummary {
   std::int64_t waypointsWritten = 0;
   std::int64_t tracksWritten = 0;
@@ -36,6 +49,10 @@ struct RunSummary {
   std::int64_t trackRows = 0;
   std::int64_t skippedLines = 0;
   std::vector<SkippedLine> firstSkipped;  // the first kListedSkippedLines
+  std::int64_t remarkedLines = 0;
+  std::vector<RemarkedLine> firstRemarked;  // the first kListedSkippedLines
+  // The text table's encoding as read; none for a spreadsheet.
+  std::optional<TableEncoding> encoding;
   // The table's points were SK-42 and are written as WGS 84.
   bool movedFromSk42 = false;
   // Both outputs name one GPX or KML file: a kind without points is

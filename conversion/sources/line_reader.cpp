@@ -35,6 +35,7 @@ LineReader::LineReader(ByteSource& source)
 
 bool LineReader::Refill() {
   if (finished_) return false;
+  bufferStart_ += end_;
   begin_ = 0;
   end_ = source_.Read(buffer_.get(), kBufferSize);
   block_ = kNoBlock;

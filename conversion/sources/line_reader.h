@@ -23,6 +23,9 @@ class LineReader {
   // The next line cut into its cells as SplitLine cuts it, found in one scan
   // with its end; the cells are valid until the next call.
   bool ReadRecord(SourceRecord& record);
+  // How many bytes of the stream the lines read so far took, line ends
+  // included.
+  std::uint64_t Consumed() const { return bufferStart_ + begin_; }
 
  private:
   // The next line, and with `cut`, its cells in `record`.
@@ -42,6 +45,7 @@ class LineReader {
   // once, so that a huge line costs no more than twice its length.
   std::vector<std::string> spilled_;
   std::string pieced_;
+  std::uint64_t bufferStart_ = 0;  // the stream's bytes before the buffer's
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool finished_ = false;      // Ctrl-Z seen or the source is exhausted

@@ -29,6 +29,7 @@ TextTable::TextTable(ByteSource& raw, TableEncoding encoding, char decimalSepara
 const Row* TextTable::Next() {
   if (!reader_.ReadRecord(row_.cells)) return nullptr;
   ++row_.lineNumber;
+  row_.replacedBytes = decoded_.ReplacedBefore(reader_.Consumed());
   return &row_;
 }
 

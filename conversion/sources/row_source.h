@@ -19,6 +19,8 @@ struct Row {
   TextEncoding encoding = TextEncoding::kWindows1251;
   // The decimal separator of the minutes cells.
   char decimalSeparator = '.';
+  // Bytes of the line that are not of the table's encoding became '?'.
+  bool replacedBytes = false;
 };
 
 class RowSource {

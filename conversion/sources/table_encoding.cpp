@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
+#include <vector>
+
+#include "conversion/text/byte_scan.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -80,51 +85,70 @@ inline bool IsTwoByteCharacter(const unsigned char* p, std::size_t size) {
 
 // The start of [p, p + size), from a character's first byte, that is ASCII
 // and whole two-byte characters only (the Latin and Cyrillic of nearly every
-// table) and, when `kEndOfTextEnds`, holds no Ctrl-Z; the caller takes the
-// rest a character at a time. `high` is set when the start holds a byte of
-// 0x80 or more.
+// table) and, when `kStopsAtLineEnds`, runs up to the first CR, LF or Ctrl-Z
+// at most; the caller takes the rest a character at a time. `high` is set
+// when the start holds a byte of 0x80 or more.
 struct PlainStart {
   std::size_t size = 0;
   bool high = false;
 };
 
-template <bool kEndOfTextEnds>
+template <bool kStopsAtLineEnds>
 inline PlainStart FindPlainStart(const unsigned char* p, std::size_t size) {
   PlainStart start;
 #if defined(__SSE2__)
   // Sixteen bytes at a time, kept only when every lead (C2 to DF) is
   // followed by a continuation (80 to BF) and every continuation follows a
-  // lead, inside the sixteen: no character is cut at their end.
+  // lead, inside the sixteen (or before the line's end): no character is cut.
   constexpr std::size_t kWidth = 16;
   const __m128i beforeLeads = _mm_set1_epi8(static_cast<char>(0xC1));
   const __m128i afterLeads = _mm_set1_epi8(static_cast<char>(0xE0));
   const __m128i afterContinuations = _mm_set1_epi8(static_cast<char>(0xC0));
   const __m128i endOfText = _mm_set1_epi8(static_cast<char>(kEndOfText));
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  const __m128i lineFeed = _mm_set1_epi8('\n');
   unsigned anyHigh = 0;
   for (; size - start.size >= kWidth; start.size += kWidth) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + start.size));
-    if (kEndOfTextEnds && _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, endOfText)) != 0) break;
-    const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
-    if (high == 0) continue;
-    // Compared as signed bytes: ASCII is above every byte of 0x80 or more.
-    const auto leads = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_and_si128(_mm_cmpgt_epi8(chunk, beforeLeads), _mm_cmplt_epi8(chunk, afterLeads))));
-    const auto continuations =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(chunk, afterContinuations)));
-    if ((leads | continuations) != high || continuations != leads << 1) break;
-    anyHigh |= high;
+    unsigned stops = 0;
+    if (kStopsAtLineEnds)
+      stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+          _mm_cmpeq_epi8(chunk, endOfText),
+          _mm_or_si128(_mm_cmpeq_epi8(chunk, carriageReturn), _mm_cmpeq_epi8(chunk, lineFeed)))));
+    const unsigned within = stops != 0 ? (stops & (0 - stops)) - 1 : 0xFFFF;
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk)) & within;
+    if (high != 0) {
+      // Compared as signed bytes: ASCII is above every byte of 0x80 or more.
+      const auto leads =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+              _mm_cmpgt_epi8(chunk, beforeLeads), _mm_cmplt_epi8(chunk, afterLeads)))) &
+          within;
+      const auto continuations =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(chunk, afterContinuations))) &
+          within;
+      if ((leads | continuations) != high || continuations != leads << 1) break;
+      anyHigh |= high;
+    }
+    if (stops != 0) {
+      start.size += static_cast<std::size_t>(std::countr_zero(stops));
+      break;
+    }
   }
   start.high = anyHigh != 0;
 #else
   // Plain ASCII eight bytes at a time.
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighBits = kOnes * 0x80;
+  const auto holds = [](std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return (x - kOnes) & ~x;
+  };
   for (; size - start.size >= 8; start.size += 8) {
     std::uint64_t word;
     std::memcpy(&word, p + start.size, sizeof word);
-    const std::uint64_t x = word ^ (kOnes * kEndOfText);
-    const std::uint64_t endOfText = kEndOfTextEnds ? (x - kOnes) & ~x : 0;
-    if (((word | endOfText) & kHighBits) != 0) break;
+    const std::uint64_t stops =
+        kStopsAtLineEnds ? holds(word, kEndOfText) | holds(word, '\r') | holds(word, '\n') : 0;
+    if (((word | stops) & kHighBits) != 0) break;
   }
 #endif
   return start;
@@ -134,6 +158,15 @@ struct Decoded {
   std::size_t consumed = 0;
   std::size_t produced = 0;
 };
+
+// Where a decoder put a '?' for bytes it could not read, as offsets into
+// its output; nullptr where nobody asks.
+using Replacements = std::vector<std::size_t>*;
+
+inline void Replace(char* out, std::size_t& o, Replacements replaced) {
+  if (replaced) replaced->push_back(o);
+  out[o++] = '?';
+}
 
 // The longest UTF-8 form of a character; the decoders stop short of the end
 // of `out` rather than split one.
@@ -166,7 +199,7 @@ inline std::size_t PutUtf8(char* out, char32_t c) {
 // invalid subpart becomes '?'. Unless `final`, an unfinished sequence at the
 // end is left for the next call.
 Decoded DecodeUtf8(const unsigned char* in, std::size_t inSize, char* out, std::size_t outSize,
-                   bool final) {
+                   bool final, Replacements replaced) {
   std::size_t i = 0;
   std::size_t o = 0;
   while (i < inSize && o < outSize) {
@@ -190,7 +223,7 @@ Decoded DecodeUtf8(const unsigned char* in, std::size_t inSize, char* out, std::
     }
     Lead lead = ReadLead(b);
     if (!lead.valid) {
-      out[o++] = '?';
+      Replace(out, o, replaced);
       ++i;
       continue;
     }
@@ -211,7 +244,7 @@ Decoded DecodeUtf8(const unsigned char* in, std::size_t inSize, char* out, std::
       std::memcpy(out + o, in + i, k);
       o += k;
     } else {
-      out[o++] = '?';
+      Replace(out, o, replaced);
     }
     i += k;
   }
@@ -225,14 +258,14 @@ inline char32_t Unit(const unsigned char* p) {
 
 template <bool kBigEndian>
 Decoded DecodeUtf16(const unsigned char* in, std::size_t inSize, char* out, std::size_t outSize,
-                    bool final) {
+                    bool final, Replacements replaced) {
   std::size_t i = 0;
   std::size_t o = 0;
   while (outSize - o >= kLongestCharacter) {
     const std::size_t left = inSize - i;
     if (left < 2) {
       if (left == 1 && final) {  // an odd last byte is half a character
-        out[o++] = '?';
+        Replace(out, o, replaced);
         ++i;
       }
       break;
@@ -249,7 +282,7 @@ Decoded DecodeUtf16(const unsigned char* in, std::size_t inSize, char* out, std:
       o += PutUtf8(out + o, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
       i += 4;
     } else {  // a lone half of a pair
-      out[o++] = '?';
+      Replace(out, o, replaced);
       i += 2;
     }
   }
@@ -257,14 +290,14 @@ Decoded DecodeUtf16(const unsigned char* in, std::size_t inSize, char* out, std:
 }
 
 Decoded Decode(TableEncoding encoding, const unsigned char* in, std::size_t inSize, char* out,
-               std::size_t outSize, bool final) {
+               std::size_t outSize, bool final, Replacements replaced) {
   switch (encoding) {
     case TableEncoding::kUtf16Le:
-      return DecodeUtf16<false>(in, inSize, out, outSize, final);
+      return DecodeUtf16<false>(in, inSize, out, outSize, final, replaced);
     case TableEncoding::kUtf16Be:
-      return DecodeUtf16<true>(in, inSize, out, outSize, final);
+      return DecodeUtf16<true>(in, inSize, out, outSize, final, replaced);
     default:
-      return DecodeUtf8(in, inSize, out, outSize, final);
+      return DecodeUtf8(in, inSize, out, outSize, final, replaced);
   }
 }
 
@@ -284,36 +317,66 @@ bool StartsWith(const unsigned char* bytes, std::size_t size, const Mark& mark) 
   return size >= mark.size && std::memcmp(bytes, mark.bytes, mark.size) == 0;
 }
 
-// Whether a stream is valid UTF-8 with a byte of 0x80 or more, fed in pieces
-// up to its first Ctrl-Z.
-class Utf8Check {
+// Without a mark, UTF-16 shows itself by its zero bytes: the high byte of
+// every ASCII character (digits, TABs, line ends), at odd offsets in
+// little-endian text and at even ones in big-endian. A quarter of the
+// characters at least, and the other offsets all but free of zeros: a
+// Windows-1251 or UTF-8 table holds no zero byte but by accident.
+std::optional<TableEncoding> Utf16ByItsZeros(const unsigned char* p, std::size_t size) {
+  std::array<std::size_t, 2> zeros{};
+  for (std::size_t i = 0; i < size; ++i) zeros[i & 1] += p[i] == 0;
+  const std::size_t characters = size / 2;
+  const auto pattern = [characters](std::size_t here, std::size_t there) {
+    return here > 0 && here * 4 >= characters && there * 8 <= here;
+  };
+  if (pattern(zeros[1], zeros[0])) return TableEncoding::kUtf16Le;
+  if (pattern(zeros[0], zeros[1])) return TableEncoding::kUtf16Be;
+  return std::nullopt;
+}
+
+// Tells UTF-8 from Windows-1251 by the lines that hold a byte of 0x80 or
+// more: a UTF-8 table has such lines and at most a third of them not valid
+// UTF-8 (a few cells pasted from elsewhere); in a Windows-1251 table nearly
+// every such line is invalid. Fed in pieces up to the first Ctrl-Z; CR and
+// LF end a line here.
+class Utf8Lines {
  public:
-  // False once the answer is known: at a Ctrl-Z or an invalid byte.
+  // False once the answer is known: at a Ctrl-Z, or once enough lines are
+  // invalid that the table plainly is not UTF-8.
   bool Feed(const unsigned char* p, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
       if (following_ == 0) {
         const PlainStart plain = FindPlainStart<true>(p + i, size - i);
-        high_seen_ |= plain.high;
+        lineHigh_ |= plain.high;
         i += plain.size;
         if (i == size) break;
-      }
-      if (following_ == 0 && IsTwoByteCharacter(p + i, size - i)) {
-        high_seen_ = true;
-        ++i;
-        continue;
+        if (IsTwoByteCharacter(p + i, size - i)) {
+          lineHigh_ = true;
+          ++i;
+          continue;
+        }
       }
       const unsigned char b = p[i];
       if (following_ > 0) {
-        if (b < low_ || b > high_) return Fail();
-        --following_;
-        low_ = 0x80;
-        high_ = 0xBF;
+        if (b >= low_ && b <= high_) {
+          --following_;
+          low_ = 0x80;
+          high_ = 0xBF;
+          continue;
+        }
+        // The sequence is cut short; the byte starts afresh.
+        lineInvalid_ = true;
+        following_ = 0;
+      }
+      if (b == '\r' || b == '\n') {
+        EndLine();
+        if (invalid_ >= kDecisiveInvalidLines && !Utf8ByCounts()) return false;
       } else if (b == kEndOfText) {
         return false;
       } else if (b >= 0x80) {
         const Lead lead = ReadLead(b);
-        if (!lead.valid) return Fail();
-        high_seen_ = true;
+        lineHigh_ = true;
+        lineInvalid_ |= !lead.valid;
         following_ = lead.following;
         low_ = lead.low;
         high_ = lead.high;
@@ -321,19 +384,33 @@ class Utf8Check {
     }
     return true;
   }
-  bool IsUtf8() const { return !invalid_ && following_ == 0 && high_seen_; }
+  // At the end of what was fed.
+  bool IsUtf8() {
+    EndLine();
+    return Utf8ByCounts();
+  }
 
  private:
-  bool Fail() {
-    invalid_ = true;
-    return false;
+  static constexpr std::size_t kDecisiveInvalidLines = 16;
+
+  void EndLine() {
+    // A sequence still open at a line's end is cut.
+    if (lineInvalid_ || following_ > 0)
+      ++invalid_;
+    else if (lineHigh_)
+      ++valid_;
+    lineHigh_ = lineInvalid_ = false;
+    following_ = 0;
   }
+  bool Utf8ByCounts() const { return valid_ > 0 && 2 * invalid_ <= valid_; }
 
   unsigned following_ = 0;
   unsigned char low_ = 0x80;
   unsigned char high_ = 0xBF;
-  bool high_seen_ = false;
-  bool invalid_ = false;
+  bool lineHigh_ = false;
+  bool lineInvalid_ = false;
+  std::size_t valid_ = 0;
+  std::size_t invalid_ = 0;
 };
 
 }  // namespace
@@ -350,14 +427,16 @@ TableEncoding ResolveEncoding(ByteSource& source, TableEncoding requested) {
   if (requested != TableEncoding::kAuto) return requested;
   const auto buffer = std::make_unique<unsigned char[]>(kChunkSize);
   char* bytes = reinterpret_cast<char*>(buffer.get());
+  // A whole first chunk, for the pattern of UTF-16 to show.
   std::size_t size = 0;
-  for (std::size_t got = 1; size < kLongestMark && got != 0; size += got)
+  for (std::size_t got = 1; size < kChunkSize && got != 0; size += got)
     got = source.Read(bytes + size, kChunkSize - size);
   for (const Mark& mark : kMarks)
     if (StartsWith(buffer.get(), size, mark)) return mark.encoding;
-  Utf8Check check;
-  while (size != 0 && check.Feed(buffer.get(), size)) size = source.Read(bytes, kChunkSize);
-  return check.IsUtf8() ? TableEncoding::kUtf8 : TableEncoding::kWindows1251;
+  if (const auto utf16 = Utf16ByItsZeros(buffer.get(), size)) return *utf16;
+  Utf8Lines lines;
+  while (size != 0 && lines.Feed(buffer.get(), size)) size = source.Read(bytes, kChunkSize);
+  return lines.IsUtf8() ? TableEncoding::kUtf8 : TableEncoding::kWindows1251;
 }
 
 DecodingSource::DecodingSource(ByteSource& raw, TableEncoding encoding)
@@ -400,6 +479,34 @@ std::size_t DecodingSource::Read(char* buffer, std::size_t size) {
   return held > 0 ? held : DecodeInto(buffer, size);
 }
 
+void DecodingSource::NoteReplacements(const char* decoded) {
+  // One offset per line is enough: one that follows another with no line
+  // end between them is left out, so a huge line of bad bytes notes few.
+  std::size_t kept = 0;
+  bool any = false;
+  for (const std::size_t at : found_) {
+    if (any && !ForEachMatch<'\r', '\n', '\x1A'>(decoded + kept, at - kept,
+                                                 [](std::size_t) { return true; }))
+      continue;
+    replaced_.push_back(produced_ + at);
+    kept = at;
+    any = true;
+  }
+  found_.clear();
+}
+
+bool DecodingSource::ReplacedBefore(std::uint64_t offset) {
+  const std::size_t first = forgotten_;
+  while (forgotten_ < replaced_.size() && replaced_[forgotten_] < offset) ++forgotten_;
+  const bool any = forgotten_ != first;
+  // Only offsets still ahead of the reader are kept.
+  if (forgotten_ * 2 >= replaced_.size()) {
+    replaced_.erase(replaced_.begin(), replaced_.begin() + static_cast<std::ptrdiff_t>(forgotten_));
+    forgotten_ = 0;
+  }
+  return any;
+}
+
 std::size_t DecodingSource::DecodeInto(char* buffer, std::size_t size) {
   if (atStart_) {
     atStart_ = false;
@@ -407,8 +514,10 @@ std::size_t DecodingSource::DecodeInto(char* buffer, std::size_t size) {
   }
   for (;;) {
     const Decoded decoded =
-        Decode(encoding_, input_.get() + begin_, end_ - begin_, buffer, size, exhausted_);
+        Decode(encoding_, input_.get() + begin_, end_ - begin_, buffer, size, exhausted_, &found_);
     begin_ += decoded.consumed;
+    if (!found_.empty()) NoteReplacements(buffer);
+    produced_ += decoded.produced;
     if (decoded.produced > 0 || exhausted_) return decoded.produced;
     // At most an unfinished sequence is left: keep it and read on.
     std::memmove(input_.get(), input_.get() + begin_, end_ - begin_);
@@ -509,7 +618,7 @@ void RepairUtf8(std::string& text) {
   // the decoder take every character.
   std::string out(text.size() + kLongestCharacter, '\0');
   const Decoded decoded = DecodeUtf8(reinterpret_cast<const unsigned char*>(text.data()),
-                                     text.size(), out.data(), out.size(), true);
+                                     text.size(), out.data(), out.size(), true, nullptr);
   out.resize(decoded.produced);
   text = std::move(out);
 }

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/files/file_layer.h"
 
@@ -20,8 +22,9 @@ enum class TextEncoding { kWindows1251, kUtf8 };
 
 // The encoding to read a table in, never kAuto. For kAuto it reads `source`
 // from where it stands: a mark (EF BB BF, FF FE, FE FF) decides; without one
-// the table is UTF-8 when the bytes up to the first Ctrl-Z hold a byte of
-// 0x80 or more and are all valid UTF-8, else Windows-1251. An explicit
+// the zero bytes of UTF-16 text (LE or BE) in its first 64 KiB, then, up to
+// the first Ctrl-Z, its lines that hold a byte of 0x80 or more: UTF-8 when
+// at most a third of them are invalid UTF-8, else Windows-1251. An explicit
 // encoding is returned as it is, with nothing read. The caller rewinds.
 TableEncoding ResolveEncoding(ByteSource& source, TableEncoding requested);
 
@@ -49,9 +52,14 @@ class DecodingSource final : public ByteSource {
  public:
   DecodingSource(ByteSource& raw, TableEncoding encoding);
   std::size_t Read(char* buffer, std::size_t size) override;
+  // Whether a '?' put for bad bytes lies before `offset` of the text handed
+  // out, and not before an offset asked about earlier: asked with each
+  // line's end, it tells the lines that held bad bytes.
+  bool ReplacedBefore(std::uint64_t offset);
 
  private:
   std::size_t DecodeInto(char* buffer, std::size_t size);
+  void NoteReplacements(const char* decoded);
   // Reads until `want` bytes wait or the source is exhausted.
   void FillTo(std::size_t want);
   void DropMark();
@@ -67,6 +75,13 @@ class DecodingSource final : public ByteSource {
   char spare_[4];
   std::size_t spareBegin_ = 0;
   std::size_t spareEnd_ = 0;
+  // The text handed out or held in spare_ so far, and where in it a '?'
+  // stands for bad bytes: one offset per line at least, those before
+  // forgotten_ already asked about.
+  std::uint64_t produced_ = 0;
+  std::vector<std::uint64_t> replaced_;
+  std::size_t forgotten_ = 0;
+  std::vector<std::size_t> found_;  // of the last decoding, in its output
 };
 
 inline TextEncoding TextOf(TableEncoding resolved) {

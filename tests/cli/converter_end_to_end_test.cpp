@@ -219,6 +219,28 @@ TEST_F(ConverterTest, ReportsSkippedLinesOnStandardError) {
   EXPECT_EQ(r.err, expected);
 }
 
+// Lines read otherwise than their bytes stand are named among the skipped
+// ones, in the table's order, and the summary names the encoding read.
+TEST_F(ConverterTest, ReportsRemarkedLinesWithTheEncoding) {
+  const std::string lake = "W\t53\t1\t50\t2\t\tОзеро\tP\r\n";
+  const std::string table = lake + "W\t53\t1\t50\t2\t\t\xCE\xE7\xE5\xF0\xEE\tP\r\n" + lake +
+                            "X\t53\t61\t50\t2\r\n" + lake +
+                            std::string(
+                                "Z\t5\0"
+                                "3\t1\t50\t2\r\n",
+                                16) +
+                            lake;
+  const Result r = Run({"--yes", Write("in.txt", table), Path("a.wpt"), Path("a.plt")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kReady);
+  EXPECT_EQ(r.err,
+            "строка 2: байты не в UTF-8 заменены на ?\n"
+            "строка 4: минуты широты \"61\" — вне [0, 60)\n"
+            "строка 6: градусы широты \"5\\x003\" — число прочитано до нулевого байта в нём\n"
+            "записано путевых точек: 5, точек трека: 1; пропущено строк: 1; отмечено строк: 2; "
+            "таблица прочитана в кодировке UTF-8\n");
+}
+
 TEST_F(ConverterTest, WrongUsagePrintsTheUsage) {
   for (const auto& arguments : std::vector<std::vector<std::string>>{
            {}, {"--yes", "--no", "a", "b", "c"}, {"--bogus", "a", "b", "c"}}) {

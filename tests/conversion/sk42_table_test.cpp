@@ -82,28 +82,38 @@ INSTANTIATE_TEST_SUITE_P(
         DatumCase{"given", "", Datum::kSk42, true}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(Sk42TableTest, SkipsLatitudesBeyondThePoles) {
+// Moved, a point beyond a pole or past 180 degrees would land somewhere
+// plausible; it is refused instead.
+TEST_F(Sk42TableTest, SkipsPointsOffTheGlobe) {
   const ScriptedBoxes boxes =
       Run("N\tSK-42\tM\tL\tM\r\nA\t90\t0\t0\t0\t\tpole\tP\r\nB\t-90\t30\t0\t0\t\t\tP\r\n"
-          "C\t$5A\t1\t0\t0\t\t\tPT\r\nD\t53\t61\t0\t0\t\t\tP\r\n",
+          "C\t$5A\t1\t0\t0\t\t\tPT\r\nD\t53\t61\t0\t0\t\t\tP\r\n"
+          "E\t53\t0\t397\t0\t\t\tP\r\nF\t53\t0\t-180\t0.5\t\t\tT\r\n",
           Datum::kAuto);
   EXPECT_EQ(boxes.shown, std::vector<std::string>{std::string("information: ") + kReadyText});
   const RunSummary& summary = boxes.summary;
   EXPECT_TRUE(summary.movedFromSk42);
-  ASSERT_EQ(summary.skippedLines, 3);
+  ASSERT_EQ(summary.skippedLines, 5);
   EXPECT_EQ(summary.firstSkipped[0].lineNumber, 3);
-  EXPECT_EQ(summary.firstSkipped[0].why, Rejection::kBeyondThePoles);
+  EXPECT_EQ(summary.firstSkipped[0].why, Rejection::kNoWgs84Place);
   EXPECT_EQ(summary.firstSkipped[0].cell, kLatDegrees);
   EXPECT_EQ(summary.firstSkipped[0].text, "-90.500000");
   EXPECT_EQ(summary.firstSkipped[1].text, "$5A.016667");  // 90 degrees, as typed
   EXPECT_EQ(summary.firstSkipped[2].why, Rejection::kOutOfRange);
+  for (const std::size_t i : {3, 4}) {
+    EXPECT_EQ(summary.firstSkipped[i].why, Rejection::kNoWgs84Place);
+    EXPECT_EQ(summary.firstSkipped[i].cell, kLonDegrees);
+  }
+  EXPECT_EQ(summary.firstSkipped[3].text, "397.000000");
+  EXPECT_EQ(summary.firstSkipped[4].text, "-180.008333");
   // Rejected points keep their numbers used up, as any rejected row.
   const std::string waypoint = ReadFile(waypoints);
   EXPECT_EQ(waypoint.substr(waypoint.find("magellan\r\n") + 10),
             "1,A, 89.998701,-76.301258,0,0,0,3,0,65535,pole, 0,0,0,-777,6,0,17,0,10.0,2,,,\r\n");
-  EXPECT_EQ(ClosingNote(summary),
-            "Координаты пересчитаны из СК-42 в WGS 84.\nПропущены строки: 3, 4, 5 — числа в них "
-            "не читаются или точки вне земного шара.");
+  EXPECT_EQ(
+      ClosingNote(summary),
+      "Координаты пересчитаны из СК-42 в WGS 84.\nПропущены строки: 3, 4, 5, 6, 7 — числа в них "
+      "не читаются или точки вне земного шара.");
 }
 
 }  // namespace

@@ -146,7 +146,23 @@ const ResolveCase kResolveCases[] = {
      kAuto, kUtf16Le},
     {"Utf16LeMarkOnly", "\xFF\xFE", kAuto, kUtf16Le},
     {"Utf16BeMark", "\xFE\xFF\0A"s, kAuto, kUtf16Be},
-    {"Utf16WithoutMark", "A\0B\0"s, kAuto, kWindows1251},
+    // Without a mark, UTF-16 is known by the zero bytes of its ASCII.
+    {"Utf16LeWithoutMark", "A\0B\0"s, kAuto, kUtf16Le},
+    {"Utf16BeWithoutMark", "\0A\0B"s, kAuto, kUtf16Be},
+    {"Utf16LeCyrillicWithoutMark",
+     "\x1E\x04\x37\x04\t\0"
+     "5\0"
+     "3\0\r\0\n\0"s,
+     kAuto, kUtf16Le},
+    {"ZeroBytesHereAndThere", "A\tB\0C\r\nDD\0DDDDDD\r\n"s, kAuto, kWindows1251},
+    {"ZeroBytesAtBothOffsets", "A\0\0B\0C\0\0"s, kAuto, kWindows1251},
+    // A few lines of UTF-8 text that are not: pasted from a Windows-1251
+    // table, or cut by a line end.
+    {"Utf8WithAStrayByte", "Озеро\r\nЛес\r\nW\t\xC6\r\n", kAuto, kUtf8},
+    {"Utf8SequenceCutByALineEnd", "Озеро\xD0\r\nЛес\nПоле\r", kAuto, kUtf8},
+    {"Utf8MostlyInvalid", "Озеро\r\n\xCB\xE5\xF1\r\n\xCF\xEE\xEB\xE5\r\n", kAuto, kWindows1251},
+    // Windows-1251 text may pair up as UTF-8 by accident (Ж and »).
+    {"Windows1251WithAValidLine", "\xC6\xBB\r\n\xCE\xE7\r\n\xCB\xE5\r\n", kAuto, kWindows1251},
     {"CutMark", "\xEF\xBB", kAuto, kWindows1251},
     // Only what the reader reads counts: bytes after a Ctrl-Z never do.
     {"Utf8AfterCtrlZ",
@@ -161,6 +177,7 @@ const ResolveCase kResolveCases[] = {
     {"PastLastCodePoint", "\xF4\x90\x80\x80", kAuto, kWindows1251},
     {"Utf8PastFirstRead", kPastFirstRead + "Ж", kAuto, kUtf8},
     {"InvalidPastFirstRead", "Ж" + kPastFirstRead + "\xC6", kAuto, kWindows1251},
+    {"StrayLinePastFirstRead", "Ж\r\nЖ\r\n" + kPastFirstRead + "\xC6", kAuto, kUtf8},
     // An explicit encoding holds whatever the bytes say.
     {"ExplicitWindows1251",
      "\xEF\xBB\xBF"
