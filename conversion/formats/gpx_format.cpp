@@ -38,8 +38,9 @@ void GpxWriter::Waypoint(const Point& point, std::int64_t) {
   AppendPosition(buffer_, point);
   buffer_ += '>';
   AppendElevation(buffer_, point);
-  AppendElement(buffer_, "name", point.name, point.encoding);
-  AppendElement(buffer_, "desc", UnquotedDescription(point.description), point.encoding, true);
+  WriteElement(sink_, buffer_, "name", point.name, point.encoding);
+  WriteElement(sink_, buffer_, "desc", UnquotedDescription(point.description), point.encoding,
+               true);
   buffer_ += "</wpt>\n";
   sink_.Write(buffer_);
 }

@@ -34,9 +34,9 @@ void KmlWriter::Begin() {
 
 void KmlWriter::Waypoint(const Point& point, std::int64_t) {
   buffer_ = "  <Placemark>";
-  AppendElement(buffer_, "name", point.name, point.encoding);
-  AppendElement(buffer_, "description", UnquotedDescription(point.description), point.encoding,
-                true);
+  WriteElement(sink_, buffer_, "name", point.name, point.encoding);
+  WriteElement(sink_, buffer_, "description", UnquotedDescription(point.description),
+               point.encoding, true);
   buffer_ += "<Point>";
   if (point.metres) buffer_ += "<altitudeMode>relativeToGround</altitudeMode>";
   buffer_ += "<coordinates>";

@@ -1,10 +1,11 @@
 #include "conversion/formats/xml_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
-#include "conversion/text/six_digits.h"
 #include "conversion/sources/table_encoding.h"
+#include "conversion/text/six_digits.h"
 
 namespace tavrinok {
 namespace {
@@ -101,6 +102,34 @@ void AppendElement(std::string& out, std::string_view tag, std::string_view text
   out += "</";
   out += tag;
   out += '>';
+}
+
+void WriteElement(ByteSink& sink, std::string& buffer, std::string_view tag, std::string_view text,
+                  TextEncoding encoding, bool singleQuotes) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  if (text.size() <= kPiece) return AppendElement(buffer, tag, text, encoding, singleQuotes);
+  // Cut where no character, quote pair or forbidden character can be split:
+  // before an ASCII byte or a UTF-8 lead, and not after a quote.
+  const auto cuttable = [&](std::size_t at) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    return (b < 0x80 || b >= 0xC0 || encoding == TextEncoding::kWindows1251) && text[at - 1] != '"';
+  };
+  buffer += '<';
+  buffer += tag;
+  buffer += '>';
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = std::min(at + kPiece, text.size());
+    while (end < text.size() && !cuttable(end)) ++end;
+    AppendXmlText(buffer, text.substr(at, end - at), encoding, singleQuotes);
+    at = end;
+    if (buffer.size() >= kPiece) {
+      sink.Write(buffer);
+      buffer.clear();
+    }
+  }
+  buffer += "</";
+  buffer += tag;
+  buffer += '>';
 }
 
 std::string_view UnquotedDescription(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/formats/point_writer.h"
 #include "conversion/points/point.h"
 
 namespace tavrinok {
@@ -19,6 +20,11 @@ void AppendXmlText(std::string& out, std::string_view text, TextEncoding encodin
 // <tag>text</tag>, as AppendXmlText writes the text; nothing for no text.
 void AppendElement(std::string& out, std::string_view tag, std::string_view text,
                    TextEncoding encoding, bool singleQuotes = false);
+
+// AppendElement into `buffer`, which goes to `sink` a piece at a time while
+// a long text is escaped: a huge cell costs no copy of its own length.
+void WriteElement(ByteSink& sink, std::string& buffer, std::string_view tag, std::string_view text,
+                  TextEncoding encoding, bool singleQuotes = false);
 
 // A description cell's text without the spreadsheet's outer quotes.
 std::string_view UnquotedDescription(std::string_view trimmed);

@@ -133,6 +133,36 @@ TEST(XmlTextTest, ReducesDoubledQuotesOfADescription) {
   EXPECT_EQ(out, "Say &quot;hi&quot;");
 }
 
+// A text too long to be held twice goes out in pieces, cut where no
+// character, doubled quote or forbidden character is split: the same bytes
+// as in one piece, and never much of it held at once.
+TEST(XmlTextTest, WritesHugeTextsInPiecesAsInOne) {
+  const struct {
+    std::string unit;
+    TextEncoding encoding;
+  } cases[] = {
+      {"\"\"", kUtf8},
+      {"a\"\"", kUtf8},
+      {"Қала ", kUtf8},
+      {"Ж😀", kUtf8},
+      {"\xEF\xBF\xBF&", kUtf8},
+      {"\xD1\xB9\"\"", kWindows1251},
+      {"x\x01<\"", kWindows1251},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.unit));
+    std::string text;
+    while (text.size() < 300000) text += c.unit;
+    std::string whole = "<p>";
+    AppendElement(whole, "desc", text, c.encoding, true);
+    MemorySink sink;
+    std::string buffer = "<p>";
+    WriteElement(sink, buffer, "desc", text, c.encoding, true);
+    EXPECT_LT(buffer.size(), 1u << 20);
+    EXPECT_EQ(sink.bytes + buffer, whole);
+  }
+}
+
 struct GlobeCase {
   std::string line;
   std::optional<Field> offCell;
