@@ -3,6 +3,7 @@
 // it found it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tavrinok {
@@ -14,6 +15,17 @@ namespace tavrinok {
 // console event handler. Registering a file does it too, for programs that
 // did not.
 void TakeEndingSignals();
+
+#ifndef _WIN32
+// For a program with a window: SIGTERM or SIGHUP (a logout) first calls
+// `ask`, on the signal thread, to end the program its own way, as closing
+// its window would; the process ends by that signal at EndIfAsked. A second
+// ending signal ends it at once.
+void AskBeforeEnding(std::function<void()> ask);
+// After the program's own ending: ends the process by the signal that asked
+// for it, if one did. From then on every ending signal ends it at once.
+void EndIfAsked();
+#endif
 
 void RegisterTempFile(const std::string& path);
 void UnregisterTempFile(const std::string& path);

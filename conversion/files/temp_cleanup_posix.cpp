@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -39,10 +40,16 @@ sigset_t EndingSignals() {
   return set;
 }
 
-[[noreturn]] void TakeSignals(sigset_t set) {
-  int signal = 0;
-  while (sigwait(&set, &signal) != 0) {
-  }
+// What a window program asked to be told first, and the signal that told it.
+std::mutex askLock;
+std::function<void()>& Ask() {
+  static std::function<void()> ask;
+  return ask;
+}
+int asked = 0;
+
+// Once a commit under way is done, by the signal on the thread that calls it.
+[[noreturn]] void EndBy(int signal) {
   Committing().lock();
   temp_cleanup::RemoveRegisteredTempFiles();
   struct sigaction fallback {};
@@ -57,6 +64,18 @@ sigset_t EndingSignals() {
   _exit(128 + signal);  // a signal whose default is not to end the process
 }
 
+[[noreturn]] void TakeSignals(sigset_t set) {
+  for (;;) {
+    int signal = 0;
+    while (sigwait(&set, &signal) != 0) {
+    }
+    const std::lock_guard lock(askLock);
+    if (!Ask() || asked != 0 || (signal != SIGTERM && signal != SIGHUP)) EndBy(signal);
+    asked = signal;
+    Ask()();
+  }
+}
+
 }  // namespace
 
 void TakeEndingSignals() {
@@ -67,6 +86,21 @@ void TakeEndingSignals() {
     return true;
   }();
   (void)started;
+}
+
+void AskBeforeEnding(std::function<void()> ask) {
+  const std::lock_guard lock(askLock);
+  Ask() = std::move(ask);
+}
+
+void EndIfAsked() {
+  int signal = 0;
+  {
+    const std::lock_guard lock(askLock);
+    Ask() = nullptr;
+    signal = asked;
+  }
+  if (signal != 0) EndBy(signal);
 }
 
 void temp_cleanup::InstallEndingHandlersOnce() {

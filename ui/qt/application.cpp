@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSessionManager>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
+#include "conversion/files/temp_cleanup.h"
 #include "ui/logic/shutdown.h"
 #include "ui/qt/command_line.h"
 #include "ui/qt/decimal_separator.h"
@@ -93,9 +95,21 @@ int RunApplication(int argc, char** argv) {
     Guarded(messages, [&] { main->logic.OpenFile(*file); });
   auto help = std::make_unique<TfHelp>(frames);
   fHelp = help.get();
+  // A logout (SIGTERM, SIGHUP, the session manager's end) closes the program
+  // as its Выход does: a run under way ends first (a question it asks is
+  // closed unanswered, so no file is replaced), the settings are saved, and
+  // a signal then ends the process as it would have.
+  const auto quit = [&application] {
+    QMetaObject::invokeMethod(
+        &application, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+  };
+  AskBeforeEnding(quit);
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
+                   [quit](QSessionManager&) { quit(); });
   main->show();
   QApplication::exec();
   ShutDown(help, main, messages);
+  EndIfAsked();
   return 0;
 }
 
