@@ -58,10 +58,6 @@ std::string Quoted(const std::string& cell) {
 
 const char* Reason(const SkippedLine& line) {
   switch (line.why) {
-    case Rejection::kPointNotComma:
-      return "записано с точкой, а разделитель — запятая";
-    case Rejection::kCommaNotPoint:
-      return "записано с запятой, а разделитель — точка";
     case Rejection::kOutOfRange:
       return "вне [0, 60)";
     case Rejection::kNoWgs84Place:

@@ -17,14 +17,14 @@ std::string AlreadyExistsText(const std::string& path) {
 std::string NoPointsText(const std::string& path) {
   return "В файле " + path + " не найдено ни одной точки!";
 }
+std::string NoPointsReason(const RunSummary& summary) {
+  if (summary.uncutLines)
+    return "\nВ строках нет ни табуляций, ни «;» или «,» между ячейками: сохраните таблицу как "
+           "текст с разделителями-табуляциями или как CSV.";
+  return {};
+}
 
 namespace {
-
-#ifdef _WIN32
-constexpr const char* kSettingsName = "в настройках Windows";
-#else
-constexpr const char* kSettingsName = "в настройках локали";
-#endif
 
 bool Any(const RunSummary& summary, Rejection why) {
   return std::any_of(summary.firstSkipped.begin(), summary.firstSkipped.end(),
@@ -38,16 +38,6 @@ const char* OffTheGlobeWords(const RunSummary& summary) {
   return Any(summary, Rejection::kOffTheGlobe) || Any(summary, Rejection::kNoWgs84Place)
              ? " или точки вне земного шара"
              : "";
-}
-
-// The usual cause of a table none of whose numbers read: it was saved where
-// the other decimal separator is in use.
-std::string SeparatorSentence(const RunSummary& summary) {
-  if (Any(summary, Rejection::kPointNotComma))
-    return std::string(" Числа записаны с точкой, а ") + kSettingsName + " разделитель — запятая.";
-  if (Any(summary, Rejection::kCommaNotPoint))
-    return std::string(" Числа записаны с запятой, а ") + kSettingsName + " разделитель — точка.";
-  return {};
 }
 
 }  // namespace
@@ -167,8 +157,7 @@ std::string SkippedLinesNote(const RunSummary& summary) {
   std::vector<std::int64_t> numbers;
   for (const SkippedLine& line : summary.firstSkipped) numbers.push_back(line.lineNumber);
   return "Пропущены строки: " + LineNumbers(numbers, summary.skippedLines) +
-         " — числа в них не читаются" + OffTheGlobeWords(summary) + "." +
-         SeparatorSentence(summary);
+         " — числа в них не читаются" + OffTheGlobeWords(summary) + ".";
 }
 
 std::string ClosingNote(const RunSummary& summary) {

@@ -12,6 +12,9 @@ namespace tavrinok {
 std::string CannotOpenText(const std::string& path);
 std::string AlreadyExistsText(const std::string& path);
 std::string NoPointsText(const std::string& path);
+// The likeliest reason no point was found, on a line of its own after the
+// no-points warning; empty when none is known.
+std::string NoPointsReason(const RunSummary& summary);
 // "Файл PATH не читается: файл защищён паролем; сохраните его без пароля."
 std::string UnreadableSheetText(const std::string& path, SheetProblem problem);
 extern const char* const kReadyText;
@@ -24,8 +27,7 @@ std::string UnwrittenFileNote(const RunSummary& summary);
 extern const char* const kMovedFromSk42Text;
 // "Пропущены строки: 5, 17, 40 — числа в них не читаются." for a run that
 // skipped lines (adding points off the globe, left out of GPX and KML, when
-// there were such, and a sentence on the decimal separator when minutes were
-// written with the other one); empty for one that did not.
+// there were such); empty for one that did not.
 std::string SkippedLinesNote(const RunSummary& summary);
 // "UTF-16LE": an encoding as the texts name it.
 const char* EncodingName(TableEncoding encoding);
@@ -57,7 +59,7 @@ class MessageBoxes : public RunEvents {
   Answer MayReplace(const std::string& path) final { return Confirmation(AlreadyExistsText(path)); }
   void NoPoints(const std::string& source, const RunSummary& summary) final {
     Finished(summary);
-    Warning(NoPointsText(source));
+    Warning(NoPointsText(source) + NoPointsReason(summary));
   }
   void Done(const RunSummary& summary) final {
     Finished(summary);

@@ -89,9 +89,7 @@ bool HoldsZeroByte(std::string_view text) {
   return UpToZeroByte(text).size() != text.size();
 }
 
-// Cuts, when the cell that read was read only up to a zero byte, stay noted.
-bool ReadFraction(std::string_view minutesCell, char separator, std::int32_t& fraction, bool& cut) {
-  const std::string_view text = Trim(minutesCell);
+bool ReadFractionWith(std::string_view text, char separator, std::int32_t& fraction, bool& cut) {
   const std::int64_t plain = PlainMinutesFraction(text, separator);
   if (plain != kUndecided) {
     fraction = static_cast<std::int32_t>(plain);
@@ -101,6 +99,30 @@ bool ReadFraction(std::string_view minutesCell, char separator, std::int32_t& fr
   if (extended) fraction = *extended;
   cut = HoldsZeroByte(text);
   return extended.has_value();
+}
+
+// Minutes below 60 never carry a thousands separator, so a cell holding
+// exactly one point or one comma, and not the other, has it as its decimal
+// separator whichever the locale's is: the help tells users to type 12.123
+// on systems that write 12,123. 0 for any other cell.
+char TypedSeparator(std::string_view text) {
+  std::size_t points = 0;
+  std::size_t commas = 0;
+  for (const char c : UpToZeroByte(text)) {
+    points += c == '.';
+    commas += c == ',';
+  }
+  if (points + commas != 1) return 0;
+  return points == 1 ? '.' : ',';
+}
+
+// Cuts, when the cell that read was read only up to a zero byte, stay noted.
+bool ReadFraction(std::string_view minutesCell, char separator, std::int32_t& fraction, bool& cut) {
+  const std::string_view text = Trim(minutesCell);
+  if (ReadFractionWith(text, separator, fraction, cut)) return true;
+  // Looked at only when the locale's separator does not read the cell.
+  const char typed = TypedSeparator(text);
+  return typed != 0 && typed != separator && ReadFractionWith(text, typed, fraction, cut);
 }
 
 // An integer cell as nearly every table writes it: up to nine digits,
@@ -155,13 +177,11 @@ bool ReadCoordinate(std::string_view degreesCell, std::string_view minutesCell, 
 }
 
 Rejection MinutesRejection(std::string_view cell, char separator) {
+  if (MinutesToFraction(cell, separator)) return Rejection::kNone;
   const std::string_view text = Trim(cell);
-  if (!ParseDecimal(text, separator)) {
-    if (separator == ',' && ParseDecimal(text, '.')) return Rejection::kPointNotComma;
-    if (separator == '.' && ParseDecimal(text, ',')) return Rejection::kCommaNotPoint;
-    return Rejection::kNotANumber;
-  }
-  return MinutesToFraction(cell, separator) ? Rejection::kNone : Rejection::kOutOfRange;
+  const char typed = TypedSeparator(text);
+  const bool number = ParseDecimal(text, separator) || (typed != 0 && ParseDecimal(text, typed));
+  return number ? Rejection::kOutOfRange : Rejection::kNotANumber;
 }
 
 // Only for rows already known to be rejected, off the common path.

@@ -41,20 +41,9 @@ struct Point {
   std::optional<Field> cutAtZeroByte;
 };
 
-// kPointNotComma and kCommaNotPoint: minutes that would read with the other
-// decimal separator, written with a point where a comma is expected or the
-// other way round; usually a table from a computer with other settings.
 // kNoWgs84Place: an SK-42 latitude beyond +-90 or longitude beyond +-180,
 // which has no WGS 84 point to be moved to.
-enum class Rejection {
-  kNone,
-  kNotANumber,
-  kPointNotComma,
-  kCommaNotPoint,
-  kOutOfRange,
-  kOffTheGlobe,
-  kNoWgs84Place
-};
+enum class Rejection { kNone, kNotANumber, kOutOfRange, kOffTheGlobe, kNoWgs84Place };
 
 // Why a complete row gives no point: the first coordinate cell that does
 // not read.
@@ -63,7 +52,8 @@ struct RowRejection {
   Rejection why = Rejection::kNone;
 };
 
-// Minutes text to millionths of a degree, 000000 to 999999.
+// Minutes text to millionths of a degree, 000000 to 999999. A lone point or
+// comma is the decimal separator, whatever `separator` is.
 std::optional<std::int32_t> MinutesToFraction(std::string_view minutes, char separator);
 
 // "-53.202050": the coordinate as the waypoint file shows it.

@@ -284,6 +284,7 @@ class Run {
 
   Survey SurveyTable() {
     Survey survey;
+    survey.summary.uncutLines = !format_.spreadsheet && format_.delimiter == 0;
     PointPass pass(*source_, format_, reading_, options_.datum);
     while (const Row* row = pass.NextComplete()) {
       const PointKind kind = Classify(row->cells);

@@ -55,6 +55,8 @@ struct RunSummary {
   std::optional<TableEncoding> encoding;
   // The table's points were SK-42 and are written as WGS 84.
   bool movedFromSk42 = false;
+  // A text none of whose first lines a TAB, ';' or ',' cuts into cells.
+  bool uncutLines = false;
   // Both outputs name one GPX or KML file: a kind without points is
   // missing from that file, which was still written.
   bool oneDocument = false;

@@ -1,9 +1,29 @@
 #include "conversion/sources/row_source.h"
 
+#include <string>
+
 #include "conversion/sheets/sheet_reader.h"
 #include "conversion/sheets/sheet_rows.h"
+#include "conversion/sources/csv_table.h"
 
 namespace tavrinok {
+namespace {
+
+// The first kCsvSampleBytes of the text, decoded.
+std::string TextStart(ByteSource& source, TableEncoding encoding) {
+  DecodingSource text(source, encoding);
+  std::string start(kCsvSampleBytes, '\0');
+  std::size_t got = 0;
+  while (got < start.size()) {
+    const std::size_t read = text.Read(start.data() + got, start.size() - got);
+    if (read == 0) break;
+    got += read;
+  }
+  start.resize(got);
+  return start;
+}
+
+}  // namespace
 
 SourceFormat ExamineSource(InputFile& source, const ReaderOptions& options) {
   // Chosen by content, never by name.
@@ -11,12 +31,17 @@ SourceFormat ExamineSource(InputFile& source, const ReaderOptions& options) {
   const std::size_t got = source.ReadAt(0, start, sizeof start);
   if (KindOfSource({start, got}) == SourceKind::kSpreadsheet) return {.spreadsheet = true};
   source.Rewind();
-  return {.encoding = ResolveEncoding(source, options.encoding)};
+  const TableEncoding encoding = ResolveEncoding(source, options.encoding);
+  source.Rewind();
+  return {.encoding = encoding, .delimiter = CellDelimiter(TextStart(source, encoding))};
 }
 
 std::unique_ptr<RowSource> OpenRows(InputFile& source, const SourceFormat& format,
                                     const ReaderOptions& options) {
   if (format.spreadsheet) return std::make_unique<SheetRows>(source, options.decimalSeparator);
+  if (format.delimiter == ';' || format.delimiter == ',')
+    return std::make_unique<CsvTable>(source, format.encoding, format.delimiter,
+                                      options.decimalSeparator);
   return std::make_unique<TextTable>(source, format.encoding, options.decimalSeparator);
 }
 

@@ -42,13 +42,16 @@ struct SourceFormat {
   // bytes; its cells are UTF-8 whatever `encoding` says.
   bool spreadsheet = false;
   TableEncoding encoding = TableEncoding::kWindows1251;
+  // Between a text table's cells, by the text's start: a TAB, or ';' or ','
+  // in a CSV; 0 when nothing cuts its lines, read as a table of TABs.
+  char delimiter = '\t';
 };
 
 // Reads the start of the source; the caller rewinds.
 SourceFormat ExamineSource(InputFile& source, const ReaderOptions& options);
 
-// A reader of `source`, for one pass: a text table from where the source
-// stands, a spreadsheet from its start.
+// A reader of `source`, for one pass: a text table or a CSV from where the
+// source stands, a spreadsheet from its start.
 std::unique_ptr<RowSource> OpenRows(InputFile& source, const SourceFormat& format,
                                     const ReaderOptions& options);
 

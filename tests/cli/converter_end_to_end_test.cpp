@@ -125,42 +125,72 @@ TEST_F(ConverterTest, SaysWhichFileItDidNotWrite) {
   EXPECT_FALSE(std::filesystem::exists(Path("out.wpt")));
 }
 
-// Each locale has its sample; the other one is refused with the separator
-// named on every line.
-TEST_F(ConverterTest, ConvertsTheSampleOfEachLocaleAndNamesTheSeparatorOfTheOther) {
-  struct Case {
-    const char* sample;
-    const char* locale;
-    const char* firstReason;  // empty when the sample converts
-  };
-  const Case cases[] = {
-      {"points.txt", "C", ""},
-      {"points-comma.txt", "ru_RU.UTF-8", ""},
-      {"points.txt", "ru_RU.UTF-8",
-       "строка 2: минуты широты \"12.123\" — записано с точкой, а разделитель — запятая\n"},
-      {"points-comma.txt", "C",
-       "строка 2: минуты широты \"12,123\" — записано с запятой, а разделитель — точка\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.sample) + " in " + c.locale);
-    const std::string source = std::string(EXAMPLES_DIR "/") + c.sample;
-    const Result r =
-        Run({"--yes", source, Path(c.locale + std::string(".wpt")), Path("p.plt")}, c.locale);
-    if (*c.firstReason == '\0') {
+// Each locale has its sample, and either sample converts in either locale,
+// to the same points: minutes typed with a point or a comma both read.
+TEST_F(ConverterTest, ConvertsTheSampleOfEachLocaleInEither) {
+  std::vector<std::string> written;
+  for (const char* sample : {"points.txt", "points-comma.txt"}) {
+    for (const char* locale : {"C", "ru_RU.UTF-8"}) {
+      SCOPED_TRACE(std::string(sample) + " in " + locale);
+      const std::string source = std::string(EXAMPLES_DIR "/") + sample;
+      const std::string wpt = Path(sample + std::string("-") + locale + ".wpt");
+      const Result r = Run({"--yes", source, wpt, Path("p.plt")}, locale);
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.err, "");
-      EXPECT_NE(Slurp(Path(c.locale + std::string(".wpt"))).find("1,BASE, 53.202050,50.418717,"),
-                std::string::npos);
-    } else {
-      EXPECT_EQ(r.status, 1);
-      EXPECT_TRUE(r.err.starts_with(c.firstReason)) << r.err;
-      EXPECT_TRUE(r.err.ends_with("пропущено строк: 7\nВ файле " + source +
-                                  " не найдено ни одной точки!\n"))
-          << r.err;
+      written.push_back(Slurp(wpt));
+      EXPECT_NE(written.back().find("1,BASE, 53.202050,50.418717,"), std::string::npos);
+      EXPECT_EQ(written.back(), written.front());
     }
   }
-  // Both samples hold the same points.
-  EXPECT_EQ(Slurp(Path("C.wpt")), Slurp(Path("ru_RU.UTF-8.wpt")));
+}
+
+// A CSV, as either Excel saves it, converts to the files of the same table
+// saved with TABs, in either locale; the rows it skips are named alike.
+TEST_F(ConverterTest, ConvertsACsvAsTheSameTableWithTabs) {
+  const std::string tabs = Write(
+      "tabs.txt",
+      "\xC8\xEC\xFF\tLat\tMin\tLon\tMin\tAlt\tText\tType\r\n"
+      "WPT1\t53\t12,123\t50\t25,123\t100\t\"\xCE\xE7\xE5\xF0\xEE \"\"Big\"\"\", north; old\tP\r\n"
+      "\"Q\"\"1\"\t53\t12,5\t50\t1\t\ttwo lines\tPT\r\n"
+      "BAD\t53\t1,2,3\t50\t1\t\t\tT\r\n");
+  const std::string russian =
+      Write("russian.csv",
+            "\xC8\xEC\xFF;Lat;Min;Lon;Min;Alt;Text;Type\r\n"
+            "WPT1;53;12,123;50;25,123;100;\"\xCE\xE7\xE5\xF0\xEE \"\"Big\"\", north; old\";P\r\n"
+            "\"Q\"\"1\";53;12,5;50;1;;\"two\r\nlines\";PT\r\n"
+            "BAD;53;1,2,3;50;1;;;T\r\n");
+  const std::string english = Write(
+      "english.csv",
+      "\xD0\x98\xD0\xBC\xD1\x8F,Lat,Min,Lon,Min,Alt,Text,Type\n"
+      "WPT1,53,12.123,50,25.123,100,\"\xD0\x9E\xD0\xB7\xD0\xB5\xD1\x80\xD0\xBE \"\"Big\"\", north; "
+      "old\",P\n"
+      "\"Q\"\"1\",53,12.5,50,1,,\"two\nlines\",PT\n"
+      "BAD,53,\"1,2,3\",50,1,,,T\n");
+  for (const char* locale : {"C", "ru_RU.UTF-8"}) {
+    const Result expected = Run({"--yes", tabs, Path("t.wpt"), Path("t.plt")}, locale);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    for (const std::string& csv : {russian, english}) {
+      SCOPED_TRACE(csv + " in " + locale);
+      const Result r = Run({"--yes", csv, Path("c.wpt"), Path("c.plt")}, locale);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.err, expected.err);
+      EXPECT_EQ(Slurp(Path("c.wpt")), Slurp(Path("t.wpt")));
+      EXPECT_EQ(Slurp(Path("c.plt")), Slurp(Path("t.plt")));
+    }
+  }
+  EXPECT_NE(Slurp(Path("t.wpt")).find("2,\"Q\"\"1\", 53.208333"), std::string::npos);
+}
+
+// Text whose lines nothing cuts into cells says so after the warning.
+TEST_F(ConverterTest, SaysWhenNothingCutsTheLines) {
+  const std::string source =
+      Write("spaces.txt", "WPT1 53 12.123 50 25.123\r\nWPT2 53 12 50 25\r\n");
+  const Result r = Run({"--yes", source, Path("s.wpt"), Path("s.plt")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "В файле " + source +
+                       " не найдено ни одной точки!\nВ строках нет ни табуляций, ни «;» или «,» "
+                       "между ячейками: сохраните таблицу как текст с разделителями-табуляциями "
+                       "или как CSV.\n");
 }
 
 TEST_F(ConverterTest, ExitStatusTellsHowTheRunEnded) {
@@ -254,19 +284,23 @@ TEST_F(ConverterTest, WrongUsagePrintsTheUsage) {
   EXPECT_EQ(Run({"--version"}).out, "tavrinok-convert 1.1\n");
 }
 
-TEST_F(ConverterTest, DecimalSeparatorComesFromTheLocaleUnlessGiven) {
-  const std::string source = Write("in.txt", "A\t53\t12,123\t50\t25,123\r\nB\t53\t30.5\t50\t0\r\n");
+// A point or a comma reads in every locale; another separator only as given.
+TEST_F(ConverterTest, MinutesReadWithEitherSeparatorAndTheOneGiven) {
+  const std::string source =
+      Write("in.txt", "A\t53\t12,123\t50\t25,123\r\nB\t53\t30.5\t50\t0\r\nC\t1\t0;5\t2\t0\r\n");
   const auto trackLines = [&] {
     const std::string plt = Slurp(Path("a.plt"));
     return plt.substr(plt.find("8421376\r\n") + 9);
   };
-  ASSERT_EQ(Run({"--yes", source, Path("a.wpt"), Path("a.plt")}, "ru_RU.UTF-8").status, 0);
-  EXPECT_EQ(trackLines(), "2\r\n53.202050,50.418717,0,-777,,,\r\n");
-  ASSERT_EQ(Run({"--yes", source, Path("a.wpt"), Path("a.plt")}, "C").status, 0);
-  EXPECT_EQ(trackLines(), "2\r\n53.508333,50.000000,0,-777,,,\r\n");
-  ASSERT_EQ(Run({"--yes", "--decimal-separator", ",", source, Path("a.wpt"), Path("a.plt")}).status,
+  const std::string both =
+      "3\r\n53.202050,50.418717,0,-777,,,\r\n53.508333,50.000000,0,-777,,,\r\n";
+  for (const char* locale : {"ru_RU.UTF-8", "C"}) {
+    ASSERT_EQ(Run({"--yes", source, Path("a.wpt"), Path("a.plt")}, locale).status, 0);
+    EXPECT_EQ(trackLines(), both) << locale;
+  }
+  ASSERT_EQ(Run({"--yes", "--decimal-separator", ";", source, Path("a.wpt"), Path("a.plt")}).status,
             0);
-  EXPECT_EQ(trackLines(), "2\r\n53.202050,50.418717,0,-777,,,\r\n");
+  EXPECT_EQ(trackLines(), both + "1.008333,2.000000,0,-777,,,\r\n");
 }
 
 // A spreadsheet's numbers are numbers: the same files under every locale.

@@ -152,7 +152,7 @@ TEST_F(ConvertTableTest, TouchesOnlyOutputsThatReceivePoints) {
 
   folder.Write("points.wpt", "old waypoints");
   folder.Write("points.plt", "old tracks");
-  SetSource("Name\tLat\tMin\tLon\tMin\tAlt\tText\tPT\r\nA\t53\t12,1\t50\t1\r\n");
+  SetSource("Name\tLat\tMin\tLon\tMin\tAlt\tText\tPT\r\nA\t53\t12,1,5\t50\t1\r\n");
   EXPECT_EQ(Run({Answer::kYes, Answer::kYes}), Shown{noPoints});
   EXPECT_EQ(ReadFile(waypoints), "old waypoints");
   EXPECT_EQ(ReadFile(tracks), "old tracks");
@@ -169,7 +169,7 @@ TEST_F(ConvertTableTest, ReportsSkippedLinesButNotAHeading) {
   table += "A\t53\t61.5\t50\t1\r\n";                               // 2: minutes out of range
   table += "incomplete\r\n";                                       // 3: not complete, not reported
   table += "B\tN53\t1\t50\t1\r\n";                                 // 4: degrees not a number
-  table += "C\t53\t1\t50\t1,5\r\n";                                // 5: separator of another locale
+  table += "C\t53\t1\t50\t1,5.5\r\n";                              // 5: two separators
   table += "D\t53\t1\t50\t1\r\n";                                  // 6: converts
   for (int i = 0; i < 25; ++i) table += "E\t53\tx\t50\t1\tP\r\n";  // 7 to 31
   SetSource(table);
@@ -189,12 +189,11 @@ TEST_F(ConvertTableTest, ReportsSkippedLinesButNotAHeading) {
   EXPECT_EQ(first[1].why, Rejection::kNotANumber);
   EXPECT_EQ(first[2].lineNumber, 5);
   EXPECT_EQ(first[2].cell, kLonMinutes);
-  EXPECT_EQ(first[2].why, Rejection::kCommaNotPoint);
+  EXPECT_EQ(first[2].why, Rejection::kNotANumber);
   EXPECT_EQ(first[19].lineNumber, 23);
-  // Line 5's comma adds the sentence on the separator (worded in its own test).
-  EXPECT_TRUE(SkippedLinesNote(summary).starts_with(
-      "Пропущены строки: 2, 4, 5, 7, 8, 9, 10, 11, 12, 13 и ещё 18 — числа в них не "
-      "читаются. Числа записаны с запятой"));
+  EXPECT_EQ(SkippedLinesNote(summary),
+            "Пропущены строки: 2, 4, 5, 7, 8, 9, 10, 11, 12, 13 и ещё 18 — числа в них не "
+            "читаются.");
 
   // A first line with digits in its coordinates is a point, not a heading.
   SetSource("A1\t53\tN\t50\t1\r\nD\t53\t1\t50\t1\r\n");
@@ -284,10 +283,13 @@ TEST_F(ConvertTableTest, WarnsForOutputsThatCannotBeCreated) {
   EXPECT_FALSE(std::filesystem::exists(waypoints)) << "a half-done run left a file behind";
 }
 
-TEST_F(ConvertTableTest, ReadsMinutesWithTheGivenSeparator) {
+// Minutes typed with either separator read, whichever the locale's is.
+TEST_F(ConvertTableTest, ReadsMinutesWithEitherSeparator) {
   SetSource("A\t53\t12,123\t50\t25,123\r\nB\t53\t12.123\t50\t25.123\r\n");
   Run({}, {.decimalSeparator = ','});
-  EXPECT_EQ(ReadFile(tracks), TrackHeaderFor(2) + "53.202050,50.418717,0,-777,,,\r\n");
+  EXPECT_EQ(
+      ReadFile(tracks),
+      TrackHeaderFor(2) + "53.202050,50.418717,0,-777,,,\r\n53.202050,50.418717,0,-777,,,\r\n");
 }
 
 TEST_F(ConvertTableTest, ReportsADiskFullWriteAsAFileError) {

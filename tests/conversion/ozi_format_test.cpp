@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, RejectTest,
     testing::Values(RejectCase{"A\t53\t1\t50\t2", false}, RejectCase{"A\t \t1\t50\t2", true},
                     RejectCase{"A\t53.0\t1\t50\t2", true}, RejectCase{"A\t53\tx\t50\t2", true},
-                    RejectCase{"A\t53\t1\tE\t2", true}, RejectCase{"A\t53\t1\t50\t2,5", true},
+                    RejectCase{"A\t53\t1\tE\t2", true}, RejectCase{"A\t53\t1\t50\t2,5,", true},
                     RejectCase{"Name\tLat\tMin\tLon\tMin", true},
                     RejectCase{"A\t53\t-0.3\t50\t2", true}, RejectCase{"A\t53\t60\t50\t2", true},
                     RejectCase{"A\t53\t1\t50\t1e9", true}, RejectCase{"A\t53\t-0\t50\t0", false},
@@ -195,10 +196,35 @@ TEST(FractionTest, PlainDigitsRoundAsTheExtendedUnitDoes) {
   }
 }
 
-TEST(FractionTest, UsesTheGivenDecimalSeparator) {
-  EXPECT_EQ(MinutesToFraction("12,123", ','), 202050);
-  EXPECT_EQ(MinutesToFraction("12.123", ','), std::nullopt);
+struct SeparatorCase {
+  std::string minutes;
+  char locale;
+  std::optional<std::int32_t> fraction;
+};
+
+class SeparatorTest : public testing::TestWithParam<SeparatorCase> {};
+
+// A lone point or comma is the decimal separator whichever the locale's is;
+// two of them, of one kind or both, are refused.
+TEST_P(SeparatorTest, ReadsTheOneSeparatorTyped) {
+  const SeparatorCase& c = GetParam();
+  EXPECT_EQ(MinutesToFraction(c.minutes, c.locale), c.fraction)
+      << c.minutes << " with '" << c.locale << "'";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Minutes, SeparatorTest,
+    testing::Values(SeparatorCase{"12,123", ',', 202050}, SeparatorCase{"12.123", ',', 202050},
+                    SeparatorCase{"12,123", '.', 202050}, SeparatorCase{" 25.123 ", ',', 418717},
+                    SeparatorCase{"12.123", ';', 202050}, SeparatorCase{"12;123", ';', 202050},
+                    SeparatorCase{",", '.', 0}, SeparatorCase{"1,5e1", '.', 250000},
+                    // the extended path, which a typed comma takes as well
+                    SeparatorCase{"1,00569", '.', 16761}, SeparatorCase{"1.2.3", ',', std::nullopt},
+                    SeparatorCase{"1,2,3", '.', std::nullopt},
+                    SeparatorCase{"1,2.3", '.', std::nullopt},
+                    SeparatorCase{"1.234,5", ',', std::nullopt},
+                    SeparatorCase{"12;1.5", ';', std::nullopt},
+                    SeparatorCase{"60,5", '.', std::nullopt}));
 
 struct AltitudeCase {
   std::string metres;

@@ -1,5 +1,5 @@
 // Why a row gives no point: the first coordinate cell that does not read,
-// and for minutes written with the other decimal separator, which one.
+// and whether its minutes are no number or out of range.
 #include <gtest/gtest.h>
 
 #include "conversion/points/point.h"
@@ -33,12 +33,9 @@ TEST_P(RejectionTest, NamesTheFirstCellAndWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Cells, RejectionTest,
     testing::Values(
-        RejectionCase{"A\t53\t12.5\t50\t1", ',', kLatMinutes, Rejection::kPointNotComma},
-        RejectionCase{"A\t53\t12,5\t50\t1", '.', kLatMinutes, Rejection::kCommaNotPoint},
-        RejectionCase{"A\t53\t1\t50\t 25.75 ", ',', kLonMinutes, Rejection::kPointNotComma},
-        // Out of range either way, but a point would read: the separator is
-        // what the user must fix first.
-        RejectionCase{"A\t53\t61,5\t50\t1", '.', kLatMinutes, Rejection::kCommaNotPoint},
+        // Out of range with the separator typed, whichever the locale's.
+        RejectionCase{"A\t53\t61,5\t50\t1", '.', kLatMinutes, Rejection::kOutOfRange},
+        RejectionCase{"A\t53\t1\t50\t 60.25 ", ',', kLonMinutes, Rejection::kOutOfRange},
         RejectionCase{"A\t53\t61\t50\t1", ',', kLatMinutes, Rejection::kOutOfRange},
         // Not a number with either separator.
         RejectionCase{"A\t53\t1.2.3\t50\t1", ',', kLatMinutes, Rejection::kNotANumber},
@@ -47,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Degrees are integers whatever the separator.
         RejectionCase{"A\t53.5\t1\t50\t1", ',', kLatDegrees, Rejection::kNotANumber},
         RejectionCase{"A\t53,5\t1\t50\t1", '.', kLatDegrees, Rejection::kNotANumber},
-        // A separator other than point or comma has no other one to name.
-        RejectionCase{"A\t53\t12.5\t50\t1", ';', kLatMinutes, Rejection::kNotANumber}));
+        RejectionCase{"A\t53\t61.5\t50\t1", ';', kLatMinutes, Rejection::kOutOfRange},
+        RejectionCase{"A\t53\t1;2.5\t50\t1", ';', kLatMinutes, Rejection::kNotANumber}));
 
 }  // namespace
 }  // namespace tavrinok

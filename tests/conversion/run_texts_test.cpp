@@ -6,12 +6,6 @@
 namespace tavrinok {
 namespace {
 
-#ifdef _WIN32
-#define SETTINGS "в настройках Windows"
-#else
-#define SETTINGS "в настройках локали"
-#endif
-
 struct NoteCase {
   std::vector<Rejection> reasons;  // of lines 2, 3, ...
   const char* note;
@@ -34,15 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{{}, ""},
         NoteCase{{Rejection::kNotANumber, Rejection::kOutOfRange},
                  "Пропущены строки: 2, 3 — числа в них не читаются."},
-        NoteCase{{Rejection::kPointNotComma, Rejection::kPointNotComma},
-                 "Пропущены строки: 2, 3 — числа в них не читаются. Числа записаны с точкой, "
-                 "а " SETTINGS " разделитель — запятая."},
-        NoteCase{{Rejection::kNotANumber, Rejection::kCommaNotPoint},
-                 "Пропущены строки: 2, 3 — числа в них не читаются. Числа записаны с запятой, "
-                 "а " SETTINGS " разделитель — точка."},
-        NoteCase{{Rejection::kOffTheGlobe, Rejection::kCommaNotPoint},
-                 "Пропущены строки: 2, 3 — числа в них не читаются или точки вне земного шара. "
-                 "Числа записаны с запятой, а " SETTINGS " разделитель — точка."}));
+        NoteCase{{Rejection::kOffTheGlobe, Rejection::kNotANumber},
+                 "Пропущены строки: 2, 3 — числа в них не читаются или точки вне земного шара."}));
 
 }  // namespace
 }  // namespace tavrinok

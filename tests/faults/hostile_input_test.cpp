@@ -95,8 +95,8 @@ TEST_F(HostileInputTest, SourcesThatAreNotFilesAreRefused) {
 }
 
 TEST_F(HostileInputTest, ATableThatConvertsToNothingTouchesNothing) {
-  // Minutes with a point where the locale writes a comma: the likeliest slip.
-  folder.Write("p.txt", "A\t1\t30.5\t2\t0.5\t\t\tPT\r\n");
+  // Minutes of 60 and more, under a comma locale.
+  folder.Write("p.txt", "A\t1\t60.5\t2\t70,5\t\t\tPT\r\n");
   const auto before = Snapshot(folder.path());
   const ConverterResult run = Child({"env", "LC_ALL=ru_RU.UTF-8", CONVERTER_PATH, "--yes", source,
                                      olderWaypoints, olderTracks})

@@ -12,13 +12,15 @@
 # Calc and Excel write it), the UTF-16BE table the UTF-16LE export with every
 # pair of bytes swapped.
 #
-# It also saves each sheet as an Office Open XML workbook (sheets/*.xlsx, as
-# Calc's "Excel 2007-365" filter writes it), which must convert like the
-# sheet's UTF-8 export: the sheets show every digit their numbers hold. Calc
-# writes a number with the decimal separator of its cell format's language,
-# so each sheet comes out with one separator; tables/*-utf8-point.txt and
-# *-utf8-comma.txt are the UTF-8 export with the separator swapped in every
-# cell that is a decimal number, for the other locale. (Cells saved as
+# It also saves each sheet as CSV twice (sheets/*-commas.csv and
+# *-semicolons.csv, see export_csv) and as an Office Open XML workbook
+# (sheets/*.xlsx, as Calc's "Excel 2007-365" filter writes it), which must
+# convert like the sheet's UTF-8 export: the sheets show every digit their
+# numbers hold. Calc writes a number with the decimal separator of its cell
+# format's language, so each sheet comes out with one separator;
+# tables/*-utf8-point.txt and *-utf8-comma.txt are the UTF-8 export with the
+# separator swapped in every cell that is a decimal number, for the other
+# locale. (Cells saved as
 # stored rather than as shown would carry the same digits, but Calc 7.4
 # quotes every number then.)
 # Needs soffice (Debian libreoffice-calc-nogui), iconv and awk; the tests do
@@ -66,6 +68,18 @@ export_workbook() {  # sheet
     --convert-to "xlsx:Calc MS Excel 2007 XML" --outdir sheets "sheets/$1.ods" >/dev/null
 }
 
+# A CSV as Calc saves one: "," between cells in UTF-8 and LF line ends, as
+# Google Sheets writes it, or ";" in Windows-1251 with CR LF, as a Russian
+# Excel does; cells as shown, quoted where they hold the delimiter or a quote.
+export_csv() {  # sheet, field separator, character set, file name, line end
+  local out="$work/$1-$2-$3"
+  mkdir -p "$out"
+  soffice "-env:UserInstallation=file://$profile" --headless \
+    --convert-to "csv:Text - txt - csv (StarCalc):$2,34,$3,1,,0,false,false,true" \
+    --outdir "$out" "sheets/$1.ods" >/dev/null
+  sed "s/\$/$5/" "$out/$1.csv" >"sheets/$4.csv"
+}
+
 swap_separator() {  # from, to: in the cells that are decimal numbers
   awk -F '\t' -v OFS='\t' -v from="$1" -v to="$2" '{
     for (i = 1; i <= NF; i++)
@@ -80,6 +94,10 @@ export_sheet comma comma false
 export_sheet track track false
 for sheet in points comma track; do export_unicode "$sheet"; done
 for sheet in points comma track; do export_workbook "$sheet"; done
+for sheet in points comma track; do
+  export_csv "$sheet" 44 76 "$sheet-commas" ""
+  export_csv "$sheet" 59 34 "$sheet-semicolons" '\r'
+done
 swap_separator . , <tables/points-utf8.txt >tables/points-utf8-comma.txt
 swap_separator , . <tables/comma-utf8.txt >tables/comma-utf8-point.txt
 swap_separator . , <tables/track-utf8.txt >tables/track-utf8-comma.txt

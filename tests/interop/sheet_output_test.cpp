@@ -1,5 +1,5 @@
-// Every committed sheet, saved as .ods and as .xlsx, converts to the very
-// files its tab-separated export gives, under a point and a comma locale.
+// Every committed sheet, saved as .ods, as .xlsx and as CSV, converts to the
+// very files its tab-separated export gives, under a point and a comma locale.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,14 +17,13 @@ namespace fs = std::filesystem;
 using testing_support::ReadFile;
 
 struct SheetCase {
-  const char* sheet;
-  const char* format;
+  std::string file;  // in sheets/
   char separator;
-  const char* table;  // the export that converts alike under that separator
+  std::string table;  // in tables/: the export that converts alike under that separator
 };
 
 void PrintTo(const SheetCase& c, std::ostream* os) {
-  *os << c.sheet << "." << c.format << " with '" << c.separator << "'";
+  *os << c.file << " with '" << c.separator << "'";
 }
 
 struct Written {
@@ -52,12 +51,10 @@ class SheetOutput : public testing::TestWithParam<SheetCase> {};
 TEST_P(SheetOutput, AsItsTextExport) {
   const SheetCase& c = GetParam();
   testing_support::TempFolder folder;
-  const fs::path sheet =
-      fs::path(TAVRINOK_INTEROP_SHEETS) / (std::string(c.sheet) + "." + c.format);
-  const Written fromSheet = Convert(sheet, folder, "sheet", c.separator);
+  const Written fromSheet =
+      Convert(fs::path(TAVRINOK_INTEROP_SHEETS) / c.file, folder, "sheet", c.separator);
   const Written fromText =
-      Convert(fs::path(TAVRINOK_INTEROP_TABLES) / (std::string(c.table) + ".txt"), folder, "text",
-              c.separator);
+      Convert(fs::path(TAVRINOK_INTEROP_TABLES) / c.table, folder, "text", c.separator);
   EXPECT_EQ(fromSheet.shown, fromText.shown);
   EXPECT_EQ(fromSheet.skipped, fromText.skipped);
   EXPECT_EQ(fromSheet.waypoints, fromText.waypoints);
@@ -67,21 +64,30 @@ TEST_P(SheetOutput, AsItsTextExport) {
 
 std::vector<SheetCase> Cases() {
   std::vector<SheetCase> cases;
-  for (const char* format : {"ods", "xlsx"}) {
-    cases.push_back({"points", format, '.', "points-utf8"});
-    cases.push_back({"points", format, ',', "points-utf8-comma"});
-    cases.push_back({"comma", format, ',', "comma-utf8"});
-    cases.push_back({"comma", format, '.', "comma-utf8-point"});
-    cases.push_back({"track", format, '.', "track-utf8"});
-    cases.push_back({"track", format, ',', "track-utf8-comma"});
+  for (const std::string format : {".ods", ".xlsx"}) {
+    cases.push_back({"points" + format, '.', "points-utf8.txt"});
+    cases.push_back({"points" + format, ',', "points-utf8-comma.txt"});
+    cases.push_back({"comma" + format, ',', "comma-utf8.txt"});
+    cases.push_back({"comma" + format, '.', "comma-utf8-point.txt"});
+    cases.push_back({"track" + format, '.', "track-utf8.txt"});
+    cases.push_back({"track" + format, ',', "track-utf8-comma.txt"});
   }
+  // Its cells come unquoted: a quote in a name or a description, a
+  // delimiter or a decimal comma inside quotes; compared with the
+  // Windows-1251 export, whatever the CSV's encoding.
+  for (const std::string sheet : {"points", "comma", "track"})
+    for (const std::string csv : {"-commas.csv", "-semicolons.csv"})
+      for (const char separator : {'.', ','})
+        cases.push_back({sheet + csv, separator, sheet + "-lf.txt"});
   return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, SheetOutput, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<SheetCase>& info) {
-                           return std::string(info.param.sheet) + "_" + info.param.format +
-                                  (info.param.separator == ',' ? "_comma" : "_point");
+                           std::string name = info.param.file;
+                           for (char& ch : name)
+                             if (ch == '-' || ch == '.') ch = '_';
+                           return name + (info.param.separator == ',' ? "_comma" : "_point");
                          });
 
 }  // namespace

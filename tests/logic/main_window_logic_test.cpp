@@ -205,20 +205,16 @@ TEST_F(MainWindowLogicTest, FirstStartOffersTheSampleOfTheUsersSeparator) {
   }
 }
 
-#ifdef _WIN32
-#define SETTINGS "в настройках Windows"
-#else
-#define SETTINGS "в настройках локали"
-#endif
-
 // The no-points warning says why; with nothing skipped it keeps its text.
 TEST_F(MainWindowLogicTest, NoPointsWarningAddsTheReason) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
       {"A\t53\tx\t50\t1\r\n", "\n\nПропущены строки: 1 — числа в них не читаются."},
-      {"A\t53\t1.5\t50\t1\r\nB\t53\t2.5\t50\t1\r\n",
-       "\n\nПропущены строки: 1, 2 — числа в них не читаются. Числа записаны с точкой, а " SETTINGS
-       " разделитель — запятая."},
+      {"A\t53\t1.5.1\t50\t1\r\nB\t53\t61.5\t50\t1\r\n",
+       "\n\nПропущены строки: 1, 2 — числа в них не читаются."},
+      {"A 53 1.5 50 1\r\n",
+       "\nВ строках нет ни табуляций, ни «;» или «,» между ячейками: сохраните таблицу как "
+       "текст с разделителями-табуляциями или как CSV."},
   };
   logic_.decimalSeparator = ',';
   for (const auto& [table, reason] : cases) {

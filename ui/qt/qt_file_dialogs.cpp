@@ -19,7 +19,7 @@ std::optional<QString> QtFileDialogs::Execute(const FileDialog& settings) {
   // A source is read by its content; the filter only offers the usual kinds.
   if (open)
     dialog.setNameFilters(
-        {QStringLiteral("Таблицы (*.txt *.ods *.xlsx)"), QStringLiteral("Все файлы (*)")});
+        {QStringLiteral("Таблицы (*.txt *.csv *.ods *.xlsx)"), QStringLiteral("Все файлы (*)")});
   if (!settings.initialFolder.isEmpty()) dialog.setDirectory(settings.initialFolder);
   if (!settings.fileName.isEmpty()) dialog.selectFile(settings.fileName);
   // Size, type and date fit their texts, which are longer in some languages

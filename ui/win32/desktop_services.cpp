@@ -50,7 +50,7 @@ bool Execute(HWND owner, FileDialog& dialog) {
   // A source is read by its content; the filter only offers the usual kinds.
   if (!dialog.save)
     settings.lpstrFilter =
-        L"Таблицы (*.txt, *.ods, *.xlsx)\0*.txt;*.ods;*.xlsx\0Все файлы (*.*)\0*.*\0";
+        L"Таблицы (*.txt, *.csv, *.ods, *.xlsx)\0*.txt;*.csv;*.ods;*.xlsx\0Все файлы (*.*)\0*.*\0";
   settings.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   settings.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
   const BOOL confirmed = dialog.save ? GetSaveFileNameW(&settings) : GetOpenFileNameW(&settings);

@@ -1,0 +1,87 @@
+#include "conversion/sources/csv_table.h"
+
+#include <cstring>
+
+#include "conversion/sheets/sheet_cells.h"
+#include "conversion/text/text_rules.h"
+
+namespace tavrinok {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr char kEndOfText = '\x1A';
+
+struct Cutting {
+  bool cutsLines = false;
+  std::size_t cells = 0;
+};
+
+Cutting CutBy(std::string_view text, char delimiter) {
+  CsvCutter cutter(delimiter);
+  Cutting cutting;
+  while (!text.empty()) {
+    bool ended = false;
+    text.remove_prefix(cutter.Cut(text, ended));
+    if (!ended && !cutter.Started()) break;  // only the LF of a CR LF was left
+    const std::size_t count = cutter.CellCount();
+    if (count > 1) {
+      cutting.cutsLines = true;
+      cutting.cells += count;
+    } else if (cutting.cutsLines && !Trim(cutter.cells()[0]).empty()) {
+      return {};
+    }
+    cutter.Clear();
+  }
+  return cutting;
+}
+
+}  // namespace
+
+char CellDelimiter(std::string_view start) {
+  start = start.substr(0, start.find(kEndOfText));
+  if (start.find('\t') != std::string_view::npos || Trim(start).empty()) return '\t';
+  const Cutting semicolons = CutBy(start, ';');
+  const Cutting commas = CutBy(start, ',');
+  if (semicolons.cutsLines && (!commas.cutsLines || semicolons.cells >= commas.cells)) return ';';
+  return commas.cutsLines ? ',' : 0;
+}
+
+CsvTable::CsvTable(ByteSource& raw, TableEncoding encoding, char delimiter, char decimalSeparator)
+    : decoded_(raw, encoding), cutter_(delimiter), buffer_(std::make_unique<char[]>(kBufferSize)) {
+  row_.encoding = TextOf(encoding);
+  row_.decimalSeparator = delimiter == ',' ? '.' : decimalSeparator;
+}
+
+bool CsvTable::Refill() {
+  if (finished_) return false;
+  begin_ = 0;
+  end_ = decoded_.Read(buffer_.get(), kBufferSize);
+  if (const void* stop = std::memchr(buffer_.get(), kEndOfText, end_)) {
+    end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.get());
+    finished_ = true;
+  }
+  finished_ |= end_ == 0;
+  return end_ != 0;
+}
+
+const Row* CsvTable::Next() {
+  cutter_.Clear();
+  for (;;) {
+    if (begin_ == end_ && !Refill()) {
+      if (!cutter_.Started()) return nullptr;
+      break;
+    }
+    bool ended = false;
+    begin_ += cutter_.Cut({buffer_.get() + begin_, end_ - begin_}, ended);
+    if (ended) break;
+  }
+  ++row_.lineNumber;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    std::string& cell = cutter_.cells()[i];
+    CellAsField(cell);
+    row_.cells.fields[i] = cell;
+  }
+  return &row_;
+}
+
+}  // namespace tavrinok

@@ -1,0 +1,49 @@
+// A text table of comma- or semicolon-separated cells (CSV), as spreadsheets
+// save it; chosen by its content, whatever the file is called.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "conversion/files/file_layer.h"
+#include "conversion/sources/csv_cutter.h"
+#include "conversion/sources/row_source.h"
+#include "conversion/sources/table_encoding.h"
+
+namespace tavrinok {
+
+// As much of a text table's start, decoded, as CellDelimiter looks at.
+constexpr std::size_t kCsvSampleBytes = 64 * 1024;
+
+// What cuts the lines of a text whose decoded start is `start` into cells:
+// a TAB when the start holds one, or when it holds nothing but blanks; else
+// ';' or ',' when every line of it is cut by that delimiter, but blank lines
+// and title lines above the first one cut (a CSV). Of two that qualify, the
+// one that makes more cells, ';' on a tie (a Russian Excel's decimal commas
+// cut its lines too). 0 when nothing does.
+char CellDelimiter(std::string_view start);
+
+// One row per record, its cells as a text export gives them (CellAsField):
+// the table converts as the same table saved with TABs does. Ctrl-Z ends the
+// input, as in a text table; a record holds no more than its first cells, so
+// a line of any number of cells costs no more than them.
+class CsvTable final : public RowSource {
+ public:
+  // With ',' between cells no unquoted cell holds a decimal comma, so the
+  // cells of such a table are read with a point.
+  CsvTable(ByteSource& raw, TableEncoding encoding, char delimiter, char decimalSeparator);
+  const Row* Next() override;
+
+ private:
+  bool Refill();
+
+  DecodingSource decoded_;
+  CsvCutter cutter_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool finished_ = false;  // Ctrl-Z seen or the source is exhausted
+  Row row_;
+};
+
+}  // namespace tavrinok
