@@ -12,6 +12,10 @@
 // the table. Each table is also written as one GPX file and as two KML
 // files, which libxml2 must accept as XML.
 //
+// CSV: an input the run reads as CSV, as it is or re-encoded, has no
+// reference here; it must end in well-formed files (GPX and KML as well) or
+// the no-points warning.
+//
 // Spreadsheets: a table re-encoded, when each of its fields could be a cell,
 // is also written as an .xlsx workbook of text cells, which must give the
 // very files the table gives; and an input that is a zip archive or an
@@ -32,11 +36,12 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/run/convert_table.h"
 #include "conversion/files/file_layer.h"
+#include "conversion/run/convert_table.h"
 #include "conversion/sheets/sheet_cells.h"
 #include "conversion/sheets/sheet_error.h"
 #include "conversion/sheets/sheet_reader.h"
+#include "conversion/sources/row_source.h"
 #include "conversion/sources/table_encoding.h"
 #include "reference_decoding.h"
 #include "sheet_files.h"
@@ -307,7 +312,8 @@ void ConvertAndCheck(const Outputs& files, const std::string& bytes, TableEncodi
   CheckNoTemporaryFile();
 
   // The run ends in the ready message exactly when it wrote some point.
-  const std::string ending = written > 0 ? kReadyText : NoPointsText(files.source);
+  const std::string ending =
+      written > 0 ? kReadyText : NoPointsText(files.source) + NoPointsReason(summary);
   if (boxes.texts != std::vector<std::string>{ending}) Fail("wrong message");
   ConvertToXmlAndCheck(files, encoding, separator, summary);
 }
@@ -318,14 +324,16 @@ void ExpectSameFile(const fs::path& written, const fs::path& expected) {
     Fail("re-encoded table wrote other bytes", ReadWhole(written));
 }
 
-// A spreadsheet from the input itself: its files, or its reason and none;
-// as GPX and KML, XML whatever bytes its cells hold.
-void ConvertSpreadsheet(const Outputs& files, const std::string& bytes, char separator) {
+// A source without a reference (a spreadsheet from the input itself, or a
+// CSV): its files, or its reason and none; as GPX and KML, XML whatever bytes
+// its cells hold.
+void ConvertUnreferenced(const Outputs& files, const std::string& bytes, TableEncoding encoding,
+                         char separator) {
   StartRun(files, bytes);
   YesBoxes boxes;
   try {
     ConvertTable({files.source, files.waypoints, files.track}, boxes,
-                 {.decimalSeparator = separator});
+                 {.encoding = encoding, .decimalSeparator = separator});
   } catch (const SheetError& error) {
     if (error.path() != files.source.string()) Fail("reason without the file's name");
     if (fs::exists(files.waypoints) || fs::exists(files.track)) Fail("unreadable sheet wrote");
@@ -335,7 +343,15 @@ void ConvertSpreadsheet(const Outputs& files, const std::string& bytes, char sep
   }
   if (fs::exists(files.waypoints)) Lines(ReadWhole(files.waypoints));
   if (fs::exists(files.track)) Lines(ReadWhole(files.track));
-  ConvertToXmlAndCheck(files, TableEncoding::kAuto, separator, boxes.summary);
+  ConvertToXmlAndCheck(files, encoding, separator, boxes.summary);
+}
+
+// Whether the run reads `bytes` as a CSV.
+bool ReadAsCsv(const Outputs& files, const std::string& bytes, TableEncoding encoding) {
+  StartRun(files, bytes);
+  InputFile source(files.source.string());
+  const char delimiter = ExamineSource(source, {.encoding = encoding}).delimiter;
+  return delimiter == ';' || delimiter == ',';
 }
 
 // The cell a Windows-1251 field stands for, in UTF-8, when the sheet reader
@@ -401,7 +417,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string table = SourceTable(data, size);
   const Outputs files = OutputsNamed("source");
   if (KindOfSource(table) == SourceKind::kSpreadsheet) {
-    ConvertSpreadsheet(files, table, separator);
+    ConvertUnreferenced(files, table, TableEncoding::kAuto, separator);
+    return 0;
+  }
+  const std::string reencoded =
+      variant.reencoded ? Reencoded(table, variant.encoding, variant.withMark) : table;
+  const TableEncoding given = variant.reencoded ? TableEncoding::kAuto : variant.encoding;
+  if (ReadAsCsv(files, reencoded, given) ||
+      (variant.reencoded && ReadAsCsv(files, table, TableEncoding::kWindows1251))) {
+    ConvertUnreferenced(files, reencoded, given, separator);
     return 0;
   }
 
@@ -412,8 +436,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string read = WithoutUnmappedByte(table);
-  ConvertAndCheck(files, Reencoded(table, variant.encoding, variant.withMark), TableEncoding::kAuto,
-                  separator, read);
+  ConvertAndCheck(files, reencoded, TableEncoding::kAuto, separator, read);
   const Outputs plain = OutputsNamed("plain");
   ConvertAndCheck(plain, read, TableEncoding::kWindows1251, separator, read);
   ExpectSameFile(files.waypoints, plain.waypoints);

@@ -1,13 +1,15 @@
 // Inputs and outputs a script or a careless user may hand the converter:
 // pipes, FIFOs, devices, dangling links, a table that converts to nothing,
-// tables without line ends. None may hang it, abort it or cost an older
-// output its content.
+// tables without line ends or with a quote that never closes. None may hang
+// it, abort it or cost an older output its content.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include "fault_support.h"
 
@@ -137,13 +139,19 @@ TEST_F(HostileInputTest, RunningOutOfMemoryIsAnErrorThatKeepsTheOutputs) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #endif
-  // A table without a single line end, larger than the memory allowed.
-  std::filesystem::resize_file(folder.Write("huge.txt", ""), 200u << 20);
-  const ConverterResult run = Shell("ulimit -v 150000 && $C --yes huge.txt a.wpt a.plt");
-  EXPECT_EQ(run.exitStatus, 3);
-  EXPECT_EQ(run.err, "huge.txt: Out of memory (не хватает памяти)\n");
-  EXPECT_EQ(ReadFile(olderWaypoints), "older waypoints\r\n");
-  EXPECT_EQ(ReadFile(olderTracks), "older tracks\r\n");
+  // A table without a single line end, and a CSV whose quote never closes,
+  // larger than the memory allowed.
+  for (const auto& [name, start] : {std::pair{"huge.txt", ""}, {"huge.csv", "A;1\r\nB;\""}}) {
+    const std::string path = folder.Write(name, start);
+    std::filesystem::resize_file(path, 200u << 20);
+    const ConverterResult run =
+        Shell(std::string("ulimit -v 150000 && $C --yes ") + name + " a.wpt a.plt");
+    EXPECT_EQ(run.exitStatus, 3) << name;
+    EXPECT_EQ(run.err, name + std::string(": Out of memory (не хватает памяти)\n"));
+    EXPECT_EQ(ReadFile(olderWaypoints), "older waypoints\r\n");
+    EXPECT_EQ(ReadFile(olderTracks), "older tracks\r\n");
+    std::filesystem::remove(path);
+  }
 }
 
 }  // namespace
