@@ -150,7 +150,7 @@ TEST_F(ConverterTest, ConvertsACsvAsTheSameTableWithTabs) {
   const std::string tabs = Write(
       "tabs.txt",
       "\xC8\xEC\xFF\tLat\tMin\tLon\tMin\tAlt\tText\tType\r\n"
-      "WPT1\t53\t12,123\t50\t25,123\t100\t\"\xCE\xE7\xE5\xF0\xEE \"\"Big\"\"\", north; old\tP\r\n"
+      "WPT1\t53\t12,123\t50\t25,123\t100\t\"\xCE\xE7\xE5\xF0\xEE \"\"Big\"\", north; old\"\tP\r\n"
       "\"Q\"\"1\"\t53\t12,5\t50\t1\t\ttwo lines\tPT\r\n"
       "BAD\t53\t1,2,3\t50\t1\t\t\tT\r\n");
   const std::string russian =
@@ -178,7 +178,7 @@ TEST_F(ConverterTest, ConvertsACsvAsTheSameTableWithTabs) {
       EXPECT_EQ(Slurp(Path("c.plt")), Slurp(Path("t.plt")));
     }
   }
-  EXPECT_NE(Slurp(Path("t.wpt")).find("2,\"Q\"\"1\", 53.208333"), std::string::npos);
+  EXPECT_NE(Slurp(Path("t.wpt")).find("3,\"Q\"\"1\", 53.208333"), std::string::npos);
 }
 
 // Text whose lines nothing cuts into cells says so after the warning.
