@@ -54,6 +54,7 @@ CsvTable::CsvTable(ByteSource& raw, TableEncoding encoding, char delimiter, char
 
 bool CsvTable::Refill() {
   if (finished_) return false;
+  bufferStart_ += end_;
   begin_ = 0;
   end_ = decoded_.Read(buffer_.get(), kBufferSize);
   if (const void* stop = std::memchr(buffer_.get(), kEndOfText, end_)) {
@@ -76,6 +77,7 @@ const Row* CsvTable::Next() {
     if (ended) break;
   }
   ++row_.lineNumber;
+  row_.replacedBytes = decoded_.ReplacedBefore(bufferStart_ + begin_);
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     std::string& cell = cutter_.cells()[i];
     CellAsField(cell);

@@ -2,6 +2,7 @@
 // save it; chosen by its content, whatever the file is called.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -40,6 +41,7 @@ class CsvTable final : public RowSource {
   DecodingSource decoded_;
   CsvCutter cutter_;
   std::unique_ptr<char[]> buffer_;
+  std::uint64_t bufferStart_ = 0;  // of the decoded text, where the buffer starts
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool finished_ = false;  // Ctrl-Z seen or the source is exhausted

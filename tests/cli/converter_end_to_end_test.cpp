@@ -145,7 +145,8 @@ TEST_F(ConverterTest, ConvertsTheSampleOfEachLocaleInEither) {
 }
 
 // A CSV, as either Excel saves it, converts to the files of the same table
-// saved with TABs, in either locale; the rows it skips are named alike.
+// saved with TABs (here in Windows-1251), in either locale; the rows it
+// skips are named alike.
 TEST_F(ConverterTest, ConvertsACsvAsTheSameTableWithTabs) {
   const std::string tabs = Write(
       "tabs.txt",
@@ -173,7 +174,9 @@ TEST_F(ConverterTest, ConvertsACsvAsTheSameTableWithTabs) {
       SCOPED_TRACE(csv + " in " + locale);
       const Result r = Run({"--yes", csv, Path("c.wpt"), Path("c.plt")}, locale);
       EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(r.err, expected.err);
+      // The summary names the encoding when it is not Windows-1251.
+      const std::string read = csv == english ? "; таблица прочитана в кодировке UTF-8" : "";
+      EXPECT_EQ(r.err, expected.err.substr(0, expected.err.size() - 1) + read + "\n");
       EXPECT_EQ(Slurp(Path("c.wpt")), Slurp(Path("t.wpt")));
       EXPECT_EQ(Slurp(Path("c.plt")), Slurp(Path("t.plt")));
     }

@@ -135,6 +135,16 @@ TEST(CsvTableTest, ReadsCommaTablesWithAPointAndOthersWithTheLocales) {
   EXPECT_EQ(CsvTable(semicolons, TableEncoding::kUtf8, ';', ',').Next()->decimalSeparator, ',');
 }
 
+// Bytes that are no UTF-8 are told for the record that held them, also
+// inside a quoted cell across lines.
+TEST(CsvTableTest, TellsTheRecordsWithBytesReplaced) {
+  MemorySource source("A;1\nB;\"\xFF\n\";2\nC;3\n");
+  CsvTable table(source, TableEncoding::kUtf8, ';', '.');
+  std::vector<bool> replaced;
+  while (const Row* row = table.Next()) replaced.push_back(row->replacedBytes);
+  EXPECT_EQ(replaced, (std::vector<bool>{false, true, false}));
+}
+
 // A cell of any length is read whole, across the reads of the source.
 TEST(CsvTableTest, ReadsACellLongerThanItsBuffer) {
   const std::string longCell(200 * 1024, 'x');
