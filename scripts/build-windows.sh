@@ -8,4 +8,5 @@ toolchain=()
 cmake -S . -B build-win "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DTAVRINOK_BUILD_GUI=OFF \
   -DCMAKE_COMPILE_WARNING_AS_ERROR="${WARNINGS_AS_ERRORS:-OFF}"
 cmake --build build-win -j"$(nproc)" \
-  --target tavrinok tavrinok-convert write_help conversion_tests windows_process_tests windows_settings_tests win32_layout_tests
+  --target tavrinok tavrinok-convert write_help conversion_tests windows_process_tests windows_settings_tests win32_layout_tests \
+    end_session

@@ -120,8 +120,8 @@ cd - >/dev/null
 echo "== the window program under Wine on its own virtual X server"
 # The console runs above had no display: a fresh Wine server starts with one.
 wineserver -k 2>/dev/null || true
-timeout 300 tests/windows/window_program_test.sh build-win/ui/win32/tavrinok.exe tests/ui/fixtures ||
-  failed=1
+timeout 300 tests/windows/window_program_test.sh build-win/ui/win32/tavrinok.exe tests/ui/fixtures \
+  build-win/tests/windows/end_session.exe || failed=1
 
 echo "== the main window at 96, 120, 144 and 192 dpi with Wine's fonts, on a virtual X server"
 wineserver -k 2>/dev/null || true

@@ -4,14 +4,17 @@
 # Escape cancels it; "Делать" converts a table answering the two replace
 # questions and the closing box, and Escape or Alt+F4 in a question keeps
 # the files; "Помощь" opens the help window; "Выход"
-# writes the settings file back byte for byte, Windows-1251 paths and all.
-# A settings file that cannot be written gives the error report. In a Wine
-# virtual desktop the main window opens centred, frame included.
-# Usage: window_program_test.sh TAVRINOK.EXE FIXTURES
+# writes the settings file back byte for byte, Windows-1251 paths and all,
+# and so does a logoff (WM_ENDSESSION) in the middle of a run's question,
+# which replaces no file. A settings file that cannot be written gives the
+# error report. In a Wine virtual desktop the main window opens centred,
+# frame included.
+# Usage: window_program_test.sh TAVRINOK.EXE FIXTURES END_SESSION.EXE
 # Wine's settings (WINEPREFIX, WINEDEBUG) come from the caller.
 set -euo pipefail
 program=$1
 fixtures=$(cd "$2" && pwd)
+end_session=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 # Windows-1251 as the ANSI code page, a comma as the decimal separator.
 unset LC_ALL LANGUAGE LC_NUMERIC
 export LANG=ru_RU.UTF-8
@@ -120,6 +123,27 @@ kill -0 "$app" 2>/dev/null && fail "still running after Выход"
 wait "$app" || fail "exit status $?"
 app=
 cmp "$folder/tavrinok.ini" "$work/expected.ini" || fail "settings file differs"
+
+# A logoff while a run asks whether to replace a file: the program ends as
+# after Выход (the LEFT line is not written back), and no file is replaced.
+settings 'LEFT = 7\r\n' >"$folder/tavrinok.ini"
+echo old >"$folder/table.wpt"
+echo old >"$folder/table.plt"
+timeout 300 wine "$folder/tavrinok.exe" </dev/null >>"$work/stdout" 2>>"$work/stderr" &
+app=$!
+main=$(window "Формирование файла путевых точек для OziExplorer")
+sleep 0.5
+xdotool mousemove --window "$main" 149 196 click 1
+window Confirm >/dev/null
+sleep 0.3
+wine "$end_session" </dev/null >>"$work/stdout" 2>>"$work/stderr" || fail "the logoff was refused"
+for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "still running after the logoff"
+wait "$app" || fail "exit status $? after the logoff"
+app=
+cmp "$folder/tavrinok.ini" "$work/expected.ini" || fail "settings file differs after the logoff"
+[ "$(cat "$folder/table.wpt")" = old ] || fail "waypoint file replaced at the logoff"
+[ "$(cat "$folder/table.plt")" = old ] || fail "track file replaced at the logoff"
 
 # A settings file that cannot be written, a folder here (which reads as no
 # file): the general error report, titled with the application title, once

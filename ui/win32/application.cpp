@@ -53,6 +53,18 @@ int Run(HINSTANCE instance) {
   HFONT font = WindowFont(ScreenDpi());
   auto help = std::make_unique<TfHelp>(instance, font);
   auto main = std::make_unique<TfMain>(instance, executable, messages, *help);
+  MainWindowLogic& logic = main->logic;
+  const auto hideBoth = [&] {
+    ShowWindow(help->window, SW_HIDE);
+    ShowWindow(main->window, SW_HIDE);
+  };
+  // Inside the window's own handler its windows cannot be destroyed; the
+  // process ends there instead, so the settings are saved once. A run at a
+  // question has replaced nothing yet.
+  main->sessionEnding = [&] {
+    ShutDown({hideBoth, [] {}, [] {}}, logic, messages);
+    ExitProcess(0);
+  };
   main->Show();
 
   MSG message;
@@ -63,13 +75,7 @@ int Run(HINSTANCE instance) {
     DispatchMessageW(&message);
   }
 
-  MainWindowLogic& logic = main->logic;
-  ShutDown({[&] {
-              ShowWindow(help->window, SW_HIDE);
-              ShowWindow(main->window, SW_HIDE);
-            },
-            [&] { help.reset(); }, [&] { main.reset(); }},
-           logic, messages);
+  ShutDown({hideBoth, [&] { help.reset(); }, [&] { main.reset(); }}, logic, messages);
   DeleteObject(font);
   return 0;
 }

@@ -271,6 +271,12 @@ LRESULT TfMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // Ends the event loop; the windows go, and the settings are saved, after it.
       PostQuitMessage(0);
       return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // Reached from the event loop or a box's, never inside a rename.
+      if (wParam != FALSE && sessionEnding) sessionEnding();
+      return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }

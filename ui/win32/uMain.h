@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ class TfMain : private MainWindowView {
   // The screen's dots per inch, which the window's 96-dpi layout scales to.
   const int dpi;
   MainWindowLogic logic;
+  // At a logoff or shutdown (WM_ENDSESSION), after which the system may end
+  // the process at any moment: the program's own end, run there.
+  std::function<void()> sessionEnding;
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
