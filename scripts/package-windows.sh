@@ -16,6 +16,8 @@ export WINEPREFIX=${WINEPREFIX:-$PWD/build-win/wineprefix} WINEDEBUG=-all
 timeout 120 wine build-win/write_help.exe "$stage/help.txt" </dev/null
 { printf '\xEF\xBB\xBF'; sed "s/@VERSION@/$version/g; s/\$/\r/" packaging/windows/readme-ru.txt; } \
   >"$stage/readme-ru.txt"
+# The user's guide, the same text as docs/руководство.md, in Notepad's form.
+{ printf '\xEF\xBB\xBF'; sed 's/$/\r/' "docs/руководство.md"; } >"$stage/guide-ru.txt"
 makensis -V2 -DVERSION="$version" -DSTAGE="$PWD/$stage" \
   -DOUTFILE="$PWD/build-win/tavrinok-$version-setup.exe" packaging/windows/tavrinok.nsi
 rm -f "build-win/tavrinok-$version-portable.zip"

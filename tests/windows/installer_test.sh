@@ -42,7 +42,7 @@ for mode in AllUsers CurrentUser; do
   converter=$(find "$drive" -path '*/Tavrinok/tavrinok-convert.exe' | head -1)
   [ -n "$converter" ] || fail "/$mode: nothing installed"
   folder=$(dirname "$converter")
-  for file in tavrinok.exe help.txt readme-ru.txt points.txt points-comma.txt uninstall.exe; do
+  for file in tavrinok.exe help.txt readme-ru.txt guide-ru.txt points.txt points-comma.txt uninstall.exe; do
     [ -f "$folder/$file" ] || fail "/$mode: no $file"
   done
   shortcuts=$(find "$drive" -path '*/Start Menu/Programs/Tavrinok/*.lnk' | wc -l)
