@@ -1,6 +1,5 @@
 #include "conversion/datums/sk42_points.h"
 
-#include <cmath>
 
 #include "conversion/datums/datum_heading.h"
 #include "conversion/datums/pulkovo_1942.h"
@@ -13,7 +12,7 @@ constexpr std::int64_t kMillion = 1000000;
 
 Coordinate FromDegrees(double degrees) {
   // One extended product rounded to nearest, ties to even, as the minutes.
-  const std::int64_t millionths = std::llrint(static_cast<Extended>(degrees) * 1000000.0L);
+  const std::int64_t millionths = DegreesToMillionths(degrees);
   Coordinate c;
   c.negative = millionths < 0;
   c.microdegrees = c.negative ? -millionths : millionths;

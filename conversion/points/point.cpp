@@ -71,16 +71,10 @@ std::int64_t PlainMinutesFraction(std::string_view text, char separator) {
 std::optional<std::int32_t> ExtendedMinutesFraction(std::string_view minutes, char separator) {
   const std::optional<Extended> m = ParseDecimal(minutes, separator);
   // Minutes outside [0, 60) would print as a wrong coordinate; -0 passes as 0.
-  if (!m || *m < 0 || !(*m < 60)) return std::nullopt;
-  // Two separately rounded extended operations, multiply first, as the
-  // digits near exact halves depend on it.
-  const Extended product = *m * 1000000.0L;
-  const Extended quotient = product / 60.0L;
-  // llrint rounds in the current mode (to nearest, ties to even) without the
-  // cost of saving and restoring the floating-point environment.
-  const auto fraction = static_cast<std::int32_t>(std::llrint(quotient));
+  if (!m || m->IsNegative() || !IsBelow(*m, 60)) return std::nullopt;
+  const std::int64_t fraction = MinutesToMillionths(*m);
   // 59.99997 rounds up to a whole degree; keep it inside the degree.
-  return fraction > kLargestFraction ? kLargestFraction : fraction;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(fraction, kLargestFraction));
 }
 
 // A trimmed number text with a zero byte inside it, where the number rules

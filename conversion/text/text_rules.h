@@ -3,18 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace tavrinok {
+#include "conversion/text/extended.h"
 
-// The minutes arithmetic needs the 64-bit significand of the x87 extended type;
-// other digits would come out near exact halves.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the 80-bit extended type (64-bit significand)");
-using Extended = long double;
+namespace tavrinok {
 
 // Removes every byte up to and including 0x20 from both ends. Inline: every
 // cell of every line goes through it.

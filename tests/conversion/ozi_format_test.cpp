@@ -10,6 +10,7 @@
 #include <string>
 
 #include "conversion/text/text_rules.h"
+#include "hardware_extended.h"
 #include "test_support.h"
 
 namespace tavrinok {
@@ -174,12 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
 // comparison with the whole-number path that most cells take.
 std::optional<std::int32_t> ExtendedFraction(std::string_view minutes) {
   const std::optional<Extended> m = ParseDecimal(minutes, '.');
-  if (!m || *m < 0 || !(*m < 60)) return std::nullopt;
-  const Extended quotient = *m * 1000000.0L / 60.0L;
-  return static_cast<std::int32_t>(std::min(std::llrint(quotient), 999999LL));
+  if (!m || m->IsNegative() || !IsBelow(*m, 60)) return std::nullopt;
+  return static_cast<std::int32_t>(std::min(*HardwareMillionths(ToHardware(*m)), 999999LL));
 }
 
 TEST(FractionTest, PlainDigitsRoundAsTheExtendedUnitDoes) {
+  if (!kHardwareExtended) GTEST_SKIP() << "long double is not the 80-bit type here";
   std::mt19937_64 random(20261216);
   for (int decimals = 0; decimals <= 13; ++decimals) {
     for (int i = 0; i < 20000; ++i) {
