@@ -16,6 +16,7 @@ packages=(
   libzip-dev libxml2-dev libxml2-utils
   acl attr e2fsprogs passwd util-linux strace
   exfat-fuse exfatprogs ntfs-3g fusefat dosfstools fuse3 psmisc
+  g++-aarch64-linux-gnu qemu-user zlib1g-dev:arm64
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -24,6 +25,11 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  # A package of another architecture (the arm64 cross build's zlib) needs
+  # that architecture known to dpkg before the lists are fetched.
+  for p in "${missing[@]}"; do
+    case "$p" in *:*) "${sudo_cmd[@]}" dpkg --add-architecture "${p#*:}" ;; esac
+  done
   "${sudo_cmd[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the suite, the
-# Debian package (built, checked, installed and run), the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run
-# of the conversion.
+# Windows build under Wine, the arm64 converter under qemu-user against the
+# x86 one, the Debian package (built, checked, installed and run), the core's
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a replay
+# of the fuzz corpora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,6 +12,7 @@ export WARNINGS_AS_ERRORS=ON
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/test-windows.sh
+scripts/test-arm64.sh
 scripts/package-test.sh
 scripts/sanitize.sh
 scripts/fuzz.sh
