@@ -2,20 +2,12 @@
 
 #include <cmath>
 
+#include "conversion/datums/ellipsoids.h"
+
 namespace tavrinok {
 namespace {
 
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
 constexpr double kRadiansPerArcSecond = kRadiansPerDegree / 3600;
-
-struct Ellipsoid {
-  double a;  // semi-major axis, m
-  double f;  // flattening
-  double E2() const { return f * (2 - f); }
-  double B() const { return a * (1 - f); }
-};
-constexpr Ellipsoid kKrassovsky1940{6378245.0, 1 / 298.3};
-constexpr Ellipsoid kWgs84{6378137.0, 1 / 298.257223563};
 
 // GOST R 51794-2008, SK-42 to WGS 84 (EPSG:5044), coordinate-frame rotations.
 constexpr double kTx = 23.57;
