@@ -6,13 +6,14 @@
 
 #include "cli/command_line.h"
 #include "cli/console.h"
-#include "cli/error_words.h"
 #include "cli/stream_error.h"
 #include "cli/system.h"
 #include "cli/terminal_boxes.h"
 #include "conversion/files/file_layer.h"
-#include "conversion/sheets/sheet_error.h"
 #include "conversion/files/temp_cleanup.h"
+#include "conversion/sheets/sheet_error.h"
+#include "conversion/text/locale_separator.h"
+#include "texts/error_words.h"
 #ifdef _WIN32
 #include "conversion/files/wide_path_win32.h"
 #include "texts/run_texts.h"
@@ -43,20 +44,20 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
   using namespace tavrinok;
   ConversionOptions options = request.options;
   options.decimalSeparator =
-      request.decimalSeparator ? *request.decimalSeparator : cli::LocaleDecimalSeparator();
+      request.decimalSeparator ? *request.decimalSeparator : tavrinok::LocaleDecimalSeparator();
   std::FILE* information = StandardOutputIsAnOutput(request.paths) ? stderr : stdout;
   cli::TerminalBoxes boxes(request.answer, stdin, cli::StandardInputIsTerminal(), information);
   try {
     ConvertTable(request.paths, boxes, options);
   } catch (const FileError& error) {
-    cli::Print(stderr, cli::DescribeFileError(error) + "\n");
+    cli::Print(stderr, tavrinok::DescribeFileError(error) + "\n");
     return kFileError;
   } catch (const SheetError& error) {
     cli::Print(stderr, UnreadableSheetText(error.path(), error.problem()) + "\n");
     return kFileError;
   }
   if (const auto error = cli::StreamError(stdout, "stdout")) {
-    cli::Print(stderr, cli::DescribeFileError(*error) + "\n");
+    cli::Print(stderr, tavrinok::DescribeFileError(*error) + "\n");
     return kFileError;
   }
   switch (boxes.ending()) {
@@ -89,7 +90,9 @@ int Main(const std::vector<std::string>& arguments) {
     }
     return Convert(std::get<ConvertRequest>(command));
   } catch (const std::bad_alloc&) {
-    Print(stderr, DescribeFileError(tavrinok::FileError(tavrinok::file_code::kOutOfMemory)) + "\n");
+    Print(
+        stderr,
+        tavrinok::DescribeFileError(tavrinok::FileError(tavrinok::file_code::kOutOfMemory)) + "\n");
     return kFileError;
   }
 }

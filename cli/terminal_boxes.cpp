@@ -1,10 +1,10 @@
 #include "cli/terminal_boxes.h"
 
 #include "cli/console.h"
-#include "cli/error_words.h"
 #include "cli/skip_report.h"
 #include "conversion/files/folded_names.h"
 #include "conversion/text/text_rules.h"
+#include "texts/error_words.h"
 
 namespace tavrinok::cli {
 

@@ -1,13 +1,13 @@
 #include "ui/logic/settings_errors.h"
 
-#include "cli/error_words.h"
+#include "texts/error_words.h"
 #include "ui/logic/window_rules.h"
 
 namespace tavrinok::ui {
 
 std::string SettingsErrorText(const FileError& error, SettingsStep step,
                               const std::string& iniFileName) {
-  const std::string reason = cli::FileErrorReason(error);
+  const std::string reason = FileErrorReason(error);
   std::string text = ErrorReportText(error.what()) + "\nФайл настроек " + iniFileName;
   switch (step) {
     case SettingsStep::kRead:

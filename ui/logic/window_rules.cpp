@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/error_words.h"
+#include "texts/error_words.h"
 
 namespace tavrinok::ui {
 
@@ -79,7 +79,7 @@ std::string NotingBoxes::WithNote(const std::string& text) const {
 
 // As the converter reports errors: the reason in brackets after the text.
 std::string NotingBoxes::ReasonNote(const FileError& error) {
-  return " (" + cli::FileErrorReason(error) + ")";
+  return " (" + FileErrorReason(error) + ")";
 }
 
 void NotingBoxes::Information(const std::string& text) {

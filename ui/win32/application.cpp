@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "cli/system.h"
 #include "conversion/files/temp_cleanup.h"
 #include "conversion/files/wide_path_win32.h"
 #include "ui/logic/shutdown.h"

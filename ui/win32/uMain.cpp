@@ -4,8 +4,8 @@
 #include <exception>
 #include <vector>
 
-#include "cli/system.h"
 #include "conversion/files/wide_path_win32.h"
+#include "conversion/text/locale_separator.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 #include "ui/logic/window_layout.h"
@@ -62,7 +62,7 @@ TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBox
       font_(WindowFont(dpi)),
       bold_(WindowFont(dpi, true)),
       link_(WindowFont(dpi, false, true)) {
-  logic.decimalSeparator = cli::LocaleDecimalSeparator();
+  logic.decimalSeparator = LocaleDecimalSeparator();
   Register(instance, kClassName, Procedure);
   Register(instance, kPanelClassName, PanelProcedure);
   // The client area's size, the frame added.
@@ -265,7 +265,7 @@ LRESULT TfMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTINGCHANGE:
       // The user may have changed the decimal separator.
-      logic.decimalSeparator = cli::LocaleDecimalSeparator();
+      logic.decimalSeparator = LocaleDecimalSeparator();
       break;
     case WM_CLOSE:
       // Ends the event loop; the windows go, and the settings are saved, after it.

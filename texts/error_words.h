@@ -6,7 +6,7 @@
 
 #include "conversion/files/file_layer.h"
 
-namespace tavrinok::cli {
+namespace tavrinok {
 
 // The reason alone, e.g. "нет места на устройстве"; the window program's
 // warnings and settings errors use it too.
@@ -15,8 +15,5 @@ std::string FileErrorReason(const FileError& error);
 // As the converter reports an error: the file, the program's text and the
 // reason, e.g. "a.wpt: I/O error 112 (нет места на устройстве)".
 std::string DescribeFileError(const FileError& error);
-// The reason in words alone, e.g. "нет места на устройстве"; the window
-// program's settings errors use it too.
-std::string FileErrorReason(int code);
 
-}  // namespace tavrinok::cli
+}  // namespace tavrinok

@@ -1,8 +1,8 @@
-#include "cli/error_words.h"
+#include "texts/error_words.h"
 
-#include "cli/system.h"
+#include "texts/system_words.h"
 
-namespace tavrinok::cli {
+namespace tavrinok {
 
 std::string FileErrorReason(const FileError& error) {
   switch (error.code()) {
@@ -51,4 +51,4 @@ std::string DescribeFileError(const FileError& error) {
   return error.path().empty() ? text : error.path() + ": " + text;
 }
 
-}  // namespace tavrinok::cli
+}  // namespace tavrinok
