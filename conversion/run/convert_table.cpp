@@ -136,8 +136,8 @@ bool FractionalDegrees(const SourceRecord& cells) {
 // Reads the rows of one pass into points, by the fixed columns or, given a
 // heading's map, by its names. A complete row gives a point, or is the
 // table's heading, or is rejected (noted in `notes`), as is a row that
-// looks like a point with a cell missing. The rows above the first point
-// decide the datum of every point, unless the user has.
+// looks like a point with a cell missing. The rows above the first row of
+// points decide the datum of every point, unless the user has.
 class PointPass {
  public:
   PointPass(InputFile& source, const SourceFormat& format, const ReaderOptions& options,
@@ -154,8 +154,13 @@ class PointPass {
   const Row* NextComplete() {
     while (const Row* row = rows_->Next()) {
       ++rowsRead_;
-      if (judgeDatum_) JudgeDatum(*row);
-      if (named_ ? NamedComplete(*row) : FixedComplete(*row)) return row;
+      const bool complete = named_ ? NamedComplete(*row) : FixedComplete(*row);
+      // The rows above the first row of points: titles and the heading.
+      if (judgeDatum_ && complete && (named_ || !skips_.IsHeading(*row)))
+        judgeDatum_ = false;
+      else if (judgeDatum_)
+        JudgeDatum(*row);
+      if (complete) return row;
     }
     return nullptr;
   }
@@ -229,7 +234,7 @@ class PointPass {
     return false;
   }
 
-  // The first cell of the rows above the first point that names a datum
+  // The first cell of the rows above the first row of points that names a datum
   // decides it.
   void JudgeDatum(const Row& row) {
     const auto cells = rows_->AllCells();
