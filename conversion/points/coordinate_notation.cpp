@@ -226,9 +226,51 @@ CoordinateReading Fail(NotationError error) {
   return reading;
 }
 
+// Plain decimal degrees, as most tables have them: up to three whole digits,
+// perhaps after a minus, a point or a comma and digits. Millionths rounded
+// half to even from the digits; false for anything else.
+bool ReadPlainDegrees(std::string_view text, CoordinateReading& reading) {
+  std::size_t at = !text.empty() && text[0] == '-';
+  const bool minus = at == 1;
+  std::int64_t whole = 0;
+  const std::size_t wholeStart = at;
+  for (; at < text.size() && IsDigit(text[at]); ++at) whole = whole * 10 + (text[at] - '0');
+  if (at == wholeStart || at - wholeStart > 3) return false;
+  std::int64_t micro = whole * 1000000;
+  if (at < text.size()) {
+    if (text[at] != '.' && text[at] != ',') return false;
+    std::int64_t scale = 100000;
+    int next = -1;  // the seventh decimal
+    bool beyond = false;
+    for (++at; at < text.size(); ++at) {
+      if (!IsDigit(text[at])) return false;
+      const int digit = text[at] - '0';
+      if (scale > 0) {
+        micro += digit * scale;
+        scale /= 10;
+      } else if (next < 0) {
+        next = digit;
+      } else {
+        beyond |= digit != 0;
+      }
+    }
+    if (next > 5 || (next == 5 && (beyond || (micro & 1)))) ++micro;
+  }
+  reading.notation = Notation::kDegrees;
+  reading.microdegrees = micro;
+  reading.negative = minus && micro != 0;
+  return true;
+}
+
 }  // namespace
 
 CoordinateReading ReadCoordinateText(std::string_view text, TextEncoding encoding, Axis axis) {
+  CoordinateReading plain;
+  if (ReadPlainDegrees(text, plain)) {
+    if (plain.microdegrees > (axis == Axis::kLatitude ? 90000000 : 180000000))
+      return Fail(NotationError::kAxisRange);
+    return plain;
+  }
   Scanner s(text, encoding);
   s.SkipSpaces();
   const bool letterFirst = IsLetter(s.Peek());
