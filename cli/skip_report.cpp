@@ -102,7 +102,8 @@ const char* Reason(const SkippedLine& line) {
 
 std::string SkipReport(const RunSummary& summary) {
   std::string notes;
-  for (const std::string& note : {HeadingReadingNote(summary), DatumNote(summary)})
+  for (const std::string& note :
+       {HeadingReadingNote(summary), DatumNote(summary), NoPointCauseNote(summary)})
     if (!note.empty()) notes += note + "\n";
   if (summary.skippedLines == 0 && summary.remarkedLines == 0) return notes;
   const TableEncoding encoding = summary.encoding.value_or(TableEncoding::kWindows1251);

@@ -21,16 +21,6 @@ std::string NoPointsReason(const RunSummary& summary) {
   if (summary.uncutLines)
     return "\nВ строках нет ни табуляций, ни «;» или «,» между ячейками: сохраните таблицу как "
            "текст с разделителями-табуляциями или как CSV.";
-  switch (summary.noPointCause) {
-    case NoPointCause::kFractionalDegrees:
-      return "\nВероятная причина: в ячейках градусов — градусы с долями, а ячейки минут пусты.";
-    case NoPointCause::kNoHeading:
-      return "\nВероятная причина: столбцы не в принятом порядке, а заголовка, где названы широта "
-             "и "
-             "долгота, нет.";
-    case NoPointCause::kNone:
-      break;
-  }
   return {};
 }
 
@@ -246,6 +236,19 @@ std::string DatumNote(const RunSummary& summary) {
   return {};
 }
 
+std::string NoPointCauseNote(const RunSummary& summary) {
+  switch (summary.noPointCause) {
+    case NoPointCause::kFractionalDegrees:
+      return "Вероятная причина: в ячейках градусов — градусы с долями, а ячейки минут пусты.";
+    case NoPointCause::kNoHeading:
+      return "Вероятная причина: столбцы не в принятом порядке, а заголовка, где названы широта и "
+             "долгота, нет.";
+    case NoPointCause::kNone:
+      break;
+  }
+  return {};
+}
+
 std::string ClosingNote(const RunSummary& summary) {
   std::vector<std::string> lines = {HeadingReadingNote(summary), DatumNote(summary),
                                     SkippedLinesNote(summary)};
@@ -253,6 +256,7 @@ std::string ClosingNote(const RunSummary& summary) {
   lines.push_back(RemarksNote(summary, encoding));
   if (encoding != TableEncoding::kWindows1251)
     lines.push_back(std::string("Таблица прочитана в кодировке ") + EncodingName(encoding) + ".");
+  lines.push_back(NoPointCauseNote(summary));
   std::string note;
   for (const std::string& line : lines)
     if (!line.empty()) note += (note.empty() ? "" : "\n") + line;

@@ -40,6 +40,10 @@ std::string HeadingReadingNote(const RunSummary& summary);
 // The datum line: that the points were moved from SK-42, and by which
 // heading cell, or why a cell naming SK-42 moved nothing; empty otherwise.
 std::string DatumNote(const RunSummary& summary);
+// The likeliest cause a table gave no point, when the skipped rows do not
+// tell it: decimal degrees in the fixed columns, or no heading; empty
+// otherwise.
+std::string NoPointCauseNote(const RunSummary& summary);
 // What the window adds to its closing message: the heading's columns, the
 // datum line, the skipped lines' note, the remarked lines and the table's
 // encoding when it is not Windows-1251, each on a line of its own; empty when
