@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/child_process.h"
@@ -37,6 +38,7 @@ constexpr double kMaxTimesTheOziFiles = 1.5;
 // Below this, the start of a process dominates every time measured.
 constexpr std::uint64_t kManyLines = 1'000'000;
 constexpr double kMaxTimesWgs84ForSk42 = 1.5;
+constexpr double kMaxTimesFixedForNamed = 1.5;
 constexpr std::uint64_t kSheetRows = 100'000;
 constexpr double kMaxSheetSeconds = 1;
 
@@ -98,6 +100,7 @@ bool GpsbabelAvailable() {
 struct Result {
   TableText text = TableText::kWindows1251;
   TableDatum datum = TableDatum::kWgs84;
+  TableLayout layout = TableLayout::kFixed;
   TableSize table;
   ChildRun convert;
   ChildRun unsynced;             // the same with fsync a no-op: the rest is the sync's cost
@@ -136,19 +139,21 @@ ChildRun Floor(const TempFolder& folder, int runs) {
 }
 
 Result Measure(std::uint64_t lines, TableText text, bool withGpsbabel,
-               TableDatum datum = TableDatum::kWgs84) {
+               TableDatum datum = TableDatum::kWgs84, TableLayout layout = TableLayout::kFixed) {
   const TempFolder folder;
   Result result;
   result.text = text;
   result.datum = datum;
-  result.table = WriteSourceTable(folder / "table.txt", lines, 0, text, datum);
+  result.layout = layout;
+  result.table = WriteSourceTable(folder / "table.txt", lines, 0, text, datum, layout);
   // A first run brings the table into the page cache and gives the floor
   // the outputs' sizes.
   Convert(folder, 1);
   result.floor = Floor(folder, kRuns);
   result.convert = Convert(folder, kRuns);
   result.unsynced = Convert(folder, kRuns, "points.wpt", "points.plt", false);
-  if (text == TableText::kWindows1251 && datum == TableDatum::kWgs84) {
+  if (text == TableText::kWindows1251 && datum == TableDatum::kWgs84 &&
+      layout == TableLayout::kFixed) {
     // Two files each, as the .wpt and .plt: one file for both takes a
     // third pass over the table.
     result.gpx = Convert(folder, kRuns, "points.gpx", "track.gpx");
@@ -181,6 +186,7 @@ Result MeasureHuge() {
 
 const char* TextName(const Result& r) {
   if (r.datum == TableDatum::kSk42) return "Windows-1251, SK-42";
+  if (r.layout == TableLayout::kNamed) return "Windows-1251, by heading, decimal degrees";
   return r.text == TableText::kUtf8 ? "UTF-8" : "Windows-1251";
 }
 
@@ -214,9 +220,16 @@ bool Check(bool met, const std::string& what) {
   return met;
 }
 
-bool CheckTargets(const std::vector<Result>& results, const Result& wgs84, const Result& sk42) {
+bool CheckTargets(const std::vector<Result>& results, const Result& wgs84, const Result& sk42,
+                  const Result& named) {
   bool all = true;
   char text[160];
+  const double namedTimes = named.unsynced.seconds / wgs84.unsynced.seconds;
+  std::snprintf(
+      text, sizeof text,
+      "by heading, %llu lines: %.2f times the same rows in the fixed columns, at most %.1f",
+      static_cast<unsigned long long>(named.table.lines), namedTimes, kMaxTimesFixedForNamed);
+  all &= Check(namedTimes <= kMaxTimesFixedForNamed, text);
   const double sk42Times = sk42.unsynced.seconds / wgs84.unsynced.seconds;
   std::snprintf(
       text, sizeof text, "SK-42, %llu lines: %.2f times the same table as WGS 84, at most %.1f",
@@ -257,10 +270,10 @@ bool CheckTargets(const std::vector<Result>& results, const Result& wgs84, const
     double low;
     double high;
   };
-  std::map<std::pair<TableText, TableDatum>, Peaks> kinds;
+  std::map<std::tuple<TableText, TableDatum, TableLayout>, Peaks> kinds;
   for (const Result& r : results) {
-    const auto [at, added] =
-        kinds.try_emplace({r.text, r.datum}, Peaks{TextName(r), r.PeakMiB(), r.PeakMiB()});
+    const auto [at, added] = kinds.try_emplace({r.text, r.datum, r.layout},
+                                               Peaks{TextName(r), r.PeakMiB(), r.PeakMiB()});
     at->second.low = std::min(at->second.low, r.PeakMiB());
     at->second.high = std::max(at->second.high, r.PeakMiB());
   }
@@ -363,13 +376,17 @@ int Main(int argc, char** argv) {
   if (results.back().outputHash == wgs84.outputHash)
     throw std::runtime_error("the SK-42 table gave the files of the WGS 84 one");
   const Result sk42 = results.back();
+  // And read by a heading's names, in decimal degrees.
+  results.push_back(Measure(wgs84.table.lines, TableText::kWindows1251, false, TableDatum::kWgs84,
+                            TableLayout::kNamed));
+  const Result named = results.back();
   if (huge) results.push_back(MeasureHuge());
 
   const std::vector<SheetResult> sheets = MeasureSheets();
 
   PrintTable(results);
   std::printf("\n");
-  const bool tablesMet = CheckTargets(results, wgs84, sk42);
+  const bool tablesMet = CheckTargets(results, wgs84, sk42, named);
   std::printf("\n");
   return PrintAndCheckSheets(sheets) && tablesMet ? 0 : 1;
 }

@@ -15,6 +15,7 @@ struct Words {
   std::array<std::string_view, 4> details;
   std::string_view heading;
   std::string_view sk42Heading;  // the same with its latitude cell naming SK-42
+  std::string_view namedHeading;
 };
 
 // Windows-1251: Родник, Озеро, Брод, Мельница, Курган, Сторожка, Переправа,
@@ -43,6 +44,8 @@ constexpr Words kWindows1251Words = {
     "\xC8\xEC\xFF\t\xD8\xE8\xF0\xEE\xF2\xE0 \xD1\xCA-42\t\xCC\xE8\xED\xF3\xF2\xFB\t"
     "\xC4\xEE\xEB\xE3\xEE\xF2\xE0\t\xCC\xE8\xED\xF3\xF2\xFB\t\xC2\xFB\xF1\xEE\xF2\xE0\t"
     "\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5\t\xD2\xE8\xEF\r\n",
+    "\xC8\xEC\xFF\t\xC4\xEE\xEB\xE3\xEE\xF2\xE0\t\xD8\xE8\xF0\xEE\xF2\xE0\t"
+    "\xC2\xFB\xF1\xEE\xF2\xE0\t\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5\t\xD2\xE8\xEF\r\n",
 };
 
 // The same words in UTF-8, as a spreadsheet on this platform saves them.
@@ -51,6 +54,7 @@ constexpr Words kUtf8Words = {
     {"у дороги", "северный берег", "старая", "за оврагом"},
     "Имя\tШирота\tМинуты\tДолгота\tМинуты\tВысота\tОписание\tТип\r\n",
     "Имя\tШирота СК-42\tМинуты\tДолгота\tМинуты\tВысота\tОписание\tТип\r\n",
+    "Имя\tДолгота\tШирота\tВысота\tОписание\tТип\r\n",
 };
 
 constexpr std::array<std::string_view, 6> kMarkers = {"P", "T", "PT", "p", "", "T"};
@@ -198,6 +202,17 @@ void PutDecimalDegrees(Writer& out, int degrees, Minutes m) {
   out.PutPadded(millionths % 1000000, 6);
 }
 
+// Altitude, description and marker, the last cells of both layouts.
+void PutLineEnd(Writer& out, const Point& p, const Words& words) {
+  out.Put('\t');
+  if (p.hasAltitude) out.PutNumber(p.altitude);
+  out.Put('\t');
+  PutDescription(out, p, words, true);
+  out.Put('\t');
+  out.Put(p.marker);
+  out.EndLine("\r\n");
+}
+
 void PutSourceLine(Writer& out, const Point& p, const Words& words) {
   PutName(out, p);
   out.Put('\t');
@@ -208,13 +223,17 @@ void PutSourceLine(Writer& out, const Point& p, const Words& words) {
   out.PutNumber(p.lonDegrees);
   out.Put('\t');
   PutMinutes(out, p.lonMinutes);
+  PutLineEnd(out, p, words);
+}
+
+// The same point under a heading that names its columns, the longitude first.
+void PutNamedLine(Writer& out, const Point& p, const Words& words) {
+  PutName(out, p);
   out.Put('\t');
-  if (p.hasAltitude) out.PutNumber(p.altitude);
+  PutDecimalDegrees(out, p.lonDegrees, p.lonMinutes);
   out.Put('\t');
-  PutDescription(out, p, words, true);
-  out.Put('\t');
-  out.Put(p.marker);
-  out.EndLine("\r\n");
+  PutDecimalDegrees(out, p.latDegrees, p.latMinutes);
+  PutLineEnd(out, p, words);
 }
 
 void PutUnicsvLine(Writer& out, const Point& p) {
@@ -233,14 +252,22 @@ void PutUnicsvLine(Writer& out, const Point& p) {
 }  // namespace
 
 TableSize WriteSourceTable(const std::string& path, std::uint64_t lines, std::uint64_t minBytes,
-                           TableText text, TableDatum datum) {
+                           TableText text, TableDatum datum, TableLayout layout) {
   const Words& words = text == TableText::kUtf8 ? kUtf8Words : kWindows1251Words;
+  const bool named = layout == TableLayout::kNamed;
   Writer out(path);
-  out.Put(datum == TableDatum::kSk42 ? words.sk42Heading : words.heading);
+  out.Put(named                        ? words.namedHeading
+          : datum == TableDatum::kSk42 ? words.sk42Heading
+                                       : words.heading);
   Random random;
   std::uint64_t index = 0;
-  while (lines != 0 ? index < lines : out.written() < minBytes)
-    PutSourceLine(out, RandomPoint(random, index++), words);
+  while (lines != 0 ? index < lines : out.written() < minBytes) {
+    const Point p = RandomPoint(random, index++);
+    if (named)
+      PutNamedLine(out, p, words);
+    else
+      PutSourceLine(out, p, words);
+  }
   const TableSize size{index, out.written()};
   out.Close();
   return size;

@@ -16,12 +16,16 @@ struct TableSize {
 enum class TableText { kWindows1251, kUtf8 };
 // Whether the heading row names SK-42, so that every point is transformed.
 enum class TableDatum { kWgs84, kSk42 };
+// The fixed columns (degrees and minutes), or columns a heading names with
+// decimal degrees: Имя, Долгота, Широта, Высота, Описание, Тип.
+enum class TableLayout { kFixed, kNamed };
 
 // Writes `lines` points, or as many as reach `minBytes` when `lines` is 0.
 // The same seed gives the same points in both formats and both texts.
 TableSize WriteSourceTable(const std::string& path, std::uint64_t lines, std::uint64_t minBytes = 0,
                            TableText text = TableText::kWindows1251,
-                           TableDatum datum = TableDatum::kWgs84);
+                           TableDatum datum = TableDatum::kWgs84,
+                           TableLayout layout = TableLayout::kFixed);
 void WriteUnicsvTable(const std::string& path, std::uint64_t lines);
 
 }  // namespace tavrinok::bench

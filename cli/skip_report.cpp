@@ -8,11 +8,29 @@
 namespace tavrinok::cli {
 namespace {
 
+// Rejections of a whole coordinate, as a heading's names read it.
+bool WholeCoordinate(Rejection why) {
+  switch (why) {
+    case Rejection::kOffTheGlobe:
+    case Rejection::kEmpty:
+    case Rejection::kNotACoordinate:
+    case Rejection::kOutOfRange:
+    case Rejection::kBeyondRange:
+    case Rejection::kOtherHemisphere:
+      return true;
+    default:
+      return false;
+  }
+}
+
 const char* CellName(Field cell, Rejection why) {
-  if (why == Rejection::kOffTheGlobe) return cell == kLatDegrees ? "широта" : "долгота";
   if (why == Rejection::kNoWgs84Place)
     return cell == kLatDegrees ? "широта СК-42" : "долгота СК-42";
+  if ((cell == kLatDegrees || cell == kLonDegrees) && WholeCoordinate(why))
+    return cell == kLatDegrees ? "широта" : "долгота";
   switch (cell) {
+    case kName:
+      return "название";
     case kLatDegrees:
       return "градусы широты";
     case kLatMinutes:
@@ -59,10 +77,19 @@ std::string Quoted(const std::string& cell) {
 const char* Reason(const SkippedLine& line) {
   switch (line.why) {
     case Rejection::kOutOfRange:
-      return "вне [0, 60)";
+      return line.cell == kLatDegrees || line.cell == kLonDegrees ? "минуты или секунды вне [0, 60)"
+                                                                  : "вне [0, 60)";
     case Rejection::kNoWgs84Place:
       return line.cell == kLatDegrees ? "вне [-90, 90], в WGS 84 не пересчитать"
                                       : "вне [-180, 180], в WGS 84 не пересчитать";
+    case Rejection::kEmpty:
+      return "пусто";
+    case Rejection::kNotACoordinate:
+      return "не координата";
+    case Rejection::kBeyondRange:
+      return line.cell == kLatDegrees ? "вне [-90, 90]" : "вне [-180, 180]";
+    case Rejection::kOtherHemisphere:
+      return line.cell == kLatDegrees ? "буква полушария долготы" : "буква полушария широты";
     case Rejection::kOffTheGlobe:
       return line.cell == kLatDegrees ? "вне [-90, 90], в GPX и KML не пишется"
                                       : "вне [-180, 180], в GPX и KML не пишется";
@@ -74,8 +101,11 @@ const char* Reason(const SkippedLine& line) {
 }  // namespace
 
 std::string SkipReport(const RunSummary& summary) {
-  const std::string moved = summary.movedFromSk42 ? kMovedFromSk42Text + std::string("\n") : "";
-  if (summary.skippedLines == 0 && summary.remarkedLines == 0) return moved;
+  std::string notes;
+  for (const std::string& note :
+       {HeadingReadingNote(summary), DatumNote(summary), NoPointCauseNote(summary)})
+    if (!note.empty()) notes += note + "\n";
+  if (summary.skippedLines == 0 && summary.remarkedLines == 0) return notes;
   const TableEncoding encoding = summary.encoding.value_or(TableEncoding::kWindows1251);
   std::string report;
   // Skipped and remarked lines in the order of the table, a remark first.
@@ -109,7 +139,7 @@ std::string SkipReport(const RunSummary& summary) {
     report += "; отмечено строк: " + std::to_string(summary.remarkedLines);
   if (encoding != TableEncoding::kWindows1251)
     report += std::string("; таблица прочитана в кодировке ") + EncodingName(encoding);
-  return report + "\n" + moved;
+  return report + "\n" + notes;
 }
 
 }  // namespace tavrinok::cli

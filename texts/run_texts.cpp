@@ -156,18 +156,107 @@ std::string SkippedLinesNote(const RunSummary& summary) {
   if (summary.skippedLines == 0) return {};
   std::vector<std::int64_t> numbers;
   for (const SkippedLine& line : summary.firstSkipped) numbers.push_back(line.lineNumber);
-  return "Пропущены строки: " + LineNumbers(numbers, summary.skippedLines) +
-         " — числа в них не читаются" + OffTheGlobeWords(summary) + ".";
+  std::string note = "Пропущены строки: " + LineNumbers(numbers, summary.skippedLines);
+  const bool allEmpty =
+      std::all_of(summary.firstSkipped.begin(), summary.firstSkipped.end(),
+                  [](const SkippedLine& line) { return line.why == Rejection::kEmpty; });
+  if (allEmpty)
+    note += " — в них пусты ячейки, нужные точке";
+  else
+    note += std::string(" — числа в них не читаются") +
+            (Any(summary, Rejection::kEmpty) ? " или пусты" : "") + OffTheGlobeWords(summary);
+  return note + ".";
+}
+
+namespace {
+
+const char* ColumnWord(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::kName:
+      return "Название";
+    case ColumnKind::kLatitude:
+      return "Широта";
+    case ColumnKind::kLongitude:
+      return "Долгота";
+    case ColumnKind::kAltitude:
+      return "Высота";
+    case ColumnKind::kDescription:
+      return "Описание";
+    case ColumnKind::kMarker:
+      return "Тип";
+    case ColumnKind::kCount:
+      break;
+  }
+  return "";
+}
+
+const char* NotationWords(Notation notation) {
+  switch (notation) {
+    case Notation::kDegrees:
+      return "в градусах с долями";
+    case Notation::kDegreesMinutes:
+      return "в градусах и минутах";
+    default:
+      return "в градусах, минутах и секундах";
+  }
+}
+
+// «ячейке «Широта СК-42» (строка 1, столбец 2)»
+std::string CellWords(const DatumCell& cell) {
+  return "ячейке «" + cell.text + "» (строка " + std::to_string(cell.lineNumber) + ", столбец " +
+         std::to_string(cell.column + 1) + ")";
+}
+
+}  // namespace
+
+std::string HeadingReadingNote(const RunSummary& summary) {
+  if (!summary.heading) return {};
+  std::string note = "Столбцы по заголовку: ";
+  for (std::size_t i = 0; i < summary.heading->kinds.size(); ++i)
+    note += (i > 0 ? ", " : "") + std::string(ColumnWord(summary.heading->kinds[i]));
+  std::string notations;
+  for (const Notation n :
+       {Notation::kDegrees, Notation::kDegreesMinutes, Notation::kDegreesMinutesSeconds})
+    if (summary.heading->notations & (1u << static_cast<unsigned>(n)))
+      notations += (notations.empty() ? "" : ", ") + std::string(NotationWords(n));
+  return notations.empty() ? note : note + "; координаты " + notations;
+}
+
+std::string DatumNote(const RunSummary& summary) {
+  const DatumCell& cell = summary.datumCell;
+  if (summary.movedFromSk42) {
+    if (cell.naming != DatumNaming::kSk42) return kMovedFromSk42Text;
+    return "Координаты пересчитаны из СК-42 в WGS 84: так сказано в " + CellWords(cell) + ".";
+  }
+  if (cell.naming == DatumNaming::kAlsoWgs84)
+    return "Координаты не пересчитывались из СК-42: в " + CellWords(cell) + " назван и WGS 84.";
+  if (cell.naming == DatumNaming::kOtherDatum)
+    return "Координаты не пересчитывались: в " + CellWords(cell) +
+           " названа другая система координат, не СК-42.";
+  return {};
+}
+
+std::string NoPointCauseNote(const RunSummary& summary) {
+  switch (summary.noPointCause) {
+    case NoPointCause::kFractionalDegrees:
+      return "Вероятная причина: в ячейках градусов — градусы с долями, а ячейки минут пусты.";
+    case NoPointCause::kNoHeading:
+      return "Вероятная причина: столбцы не в принятом порядке, а заголовка, где названы широта и "
+             "долгота, нет.";
+    case NoPointCause::kNone:
+      break;
+  }
+  return {};
 }
 
 std::string ClosingNote(const RunSummary& summary) {
-  std::vector<std::string> lines;
-  if (summary.movedFromSk42) lines.push_back(kMovedFromSk42Text);
-  lines.push_back(SkippedLinesNote(summary));
+  std::vector<std::string> lines = {HeadingReadingNote(summary), DatumNote(summary),
+                                    SkippedLinesNote(summary)};
   const TableEncoding encoding = summary.encoding.value_or(TableEncoding::kWindows1251);
   lines.push_back(RemarksNote(summary, encoding));
   if (encoding != TableEncoding::kWindows1251)
     lines.push_back(std::string("Таблица прочитана в кодировке ") + EncodingName(encoding) + ".");
+  lines.push_back(NoPointCauseNote(summary));
   std::string note;
   for (const std::string& line : lines)
     if (!line.empty()) note += (note.empty() ? "" : "\n") + line;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "conversion/points/coordinate_notation.h"
 #include "conversion/run/convert_table.h"
 #include "conversion/sheets/sheet_error.h"
 
@@ -33,9 +34,20 @@ std::string SkippedLinesNote(const RunSummary& summary);
 const char* EncodingName(TableEncoding encoding);
 // "байты не в UTF-8 заменены на ?": what a remark says of its line.
 std::string RemarkText(const RemarkedLine& line, TableEncoding encoding);
-// What the window adds to its closing message: the datum line, the skipped
-// lines' note, the remarked lines and the table's encoding when it is not
-// Windows-1251, each on a line of its own; empty when none.
+// «Столбцы по заголовку: Название, Широта, Долгота; координаты в градусах с
+// долями» for a table read by its heading's names; empty otherwise.
+std::string HeadingReadingNote(const RunSummary& summary);
+// The datum line: that the points were moved from SK-42, and by which
+// heading cell, or why a cell naming SK-42 moved nothing; empty otherwise.
+std::string DatumNote(const RunSummary& summary);
+// The likeliest cause a table gave no point, when the skipped rows do not
+// tell it: decimal degrees in the fixed columns, or no heading; empty
+// otherwise.
+std::string NoPointCauseNote(const RunSummary& summary);
+// What the window adds to its closing message: the heading's columns, the
+// datum line, the skipped lines' note, the remarked lines and the table's
+// encoding when it is not Windows-1251, each on a line of its own; empty when
+// none.
 std::string ClosingNote(const RunSummary& summary);
 
 // A run told in the three modal boxes: a warning, a confirmation and an

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "conversion/sources/table_encoding.h"
+#include "conversion/text/folded_cell.h"
 
 namespace tavrinok {
 namespace {
@@ -13,69 +13,22 @@ struct DatumName {
   std::string_view number;
 };
 // Folded: upper case Windows-1251, with С and К as the Latin C and K.
-constexpr std::array<DatumName, 4> kNames = {
-    {{"SK", "42"}, {"CK", "42"}, {"PULKOVO", "1942"}, {"\xCF\xD3\xCBK\xCE\xC2\xCE", "1942"}}};
-constexpr char kCyrillicEs = '\xD1';
-constexpr char kCyrillicKa = '\xCA';
+constexpr std::array<DatumName, 9> kNames = {{{"SK", "42"},
+                                              {"SK", "1942"},
+                                              {"CK", "42"},
+                                              {"CK", "1942"},
+                                              {"S", "42"},
+                                              {"PULKOVO", "1942"},
+                                              {"PULKOVO", "42"},
+                                              {"\xCF\xD3\xCBK\xCE\xC2\xCE", "1942"},
+                                              {"\xCF\xD3\xCBK\xCE\xC2\xCE", "42"}}};
 
-bool IsDigit(unsigned char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Digits, ASCII letters and the Windows-1251 letters (Ё, ё and А to я).
-bool IsWordByte(unsigned char c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 || c == 0xA8 ||
-         c == 0xB8;
-}
-
-// Windows-1251's en and em dash and no-break space, which spreadsheets put
-// where a hyphen or a space was typed.
-constexpr unsigned char kEnDash = 0x96;
-constexpr unsigned char kEmDash = 0x97;
-constexpr unsigned char kNoBreakSpace = 0xA0;
-
-// U+2010 to U+2015 (hyphens and dashes) and U+2212 (minus) in UTF-8.
-bool IsUtf8Dash(std::string_view cell, std::size_t at) {
-  const std::string_view rest = cell.substr(at, 3);
-  if (rest.size() < 3 || rest[0] != '\xE2') return false;
-  const auto last = static_cast<unsigned char>(rest[2]);
-  return (rest[1] == '\x80' && last >= 0x90 && last <= 0x95) || rest.substr(1) == "\x88\x92";
-}
-
-char FoldCase(unsigned char c) {
-  if (c == kEnDash || c == kEmDash) return '-';
-  if (c == kNoBreakSpace) return ' ';
-  if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-  if (c >= 0xE0) c -= 0x20;  // а to я
-  if (c == static_cast<unsigned char>(kCyrillicEs)) return 'C';
-  if (c == static_cast<unsigned char>(kCyrillicKa)) return 'K';
-  return static_cast<char>(c);
-}
-
-// One byte per character: a two-byte UTF-8 sequence of the Cyrillic block
-// becomes its Windows-1251 byte, a dash a hyphen and a no-break space a
-// space in either encoding, every other byte stays. Neither reading can
-// turn the other's spelling of a name into something else: the letters of
-// the names are never UTF-8 continuation bytes in Windows-1251.
-std::string Fold(std::string_view cell) {
-  std::string folded;
-  folded.reserve(cell.size());
-  for (std::size_t i = 0; i < cell.size(); ++i) {
-    auto c = static_cast<unsigned char>(cell[i]);
-    const auto next = i + 1 < cell.size() ? static_cast<unsigned char>(cell[i + 1]) : 0;
-    if (IsUtf8Dash(cell, i)) {
-      c = kEnDash;
-      i += 2;
-    } else if (c == 0xC2 && next == kNoBreakSpace) {
-      c = kNoBreakSpace;
-      ++i;
-    } else if ((c == 0xD0 || c == 0xD1) && next >= 0x80 && next <= 0xBF) {
-      c = static_cast<unsigned char>(ToWindows1251(((c & 0x1Fu) << 6) | (next & 0x3Fu)));
-      ++i;
-    }
-    folded += FoldCase(c);
-  }
-  return folded;
+// «Pulkovo 1942(58)» and «(83)» are later realisations with other
+// parameters, not the SK-42 of the maps.
+bool RealisationFollows(std::string_view text, std::size_t end) {
+  if (end < text.size() && text[end] == ' ') ++end;
+  const std::string_view rest = text.substr(end, 4);
+  return rest == "(58)" || rest == "(83)";
 }
 
 // The length of a name of the datum at `at`: its letters, then a hyphen, a
@@ -89,22 +42,66 @@ std::size_t NameLengthAt(std::string_view text, std::size_t at) {
     if (rest < text.size() && (text[rest] == '-' || text[rest] == ' ')) ++rest;
     if (text.substr(rest, name.number.size()) != name.number) continue;
     const std::size_t end = rest + name.number.size();
-    if (end == text.size() || !IsDigit(static_cast<unsigned char>(text[end]))) return end - at;
+    if (end == text.size() || !IsDigit(static_cast<unsigned char>(text[end])))
+      return RealisationFollows(text, end) ? 0 : end - at;
   }
   return 0;
 }
 
+bool NamesAt(std::string_view text, std::string_view word, std::size_t at) {
+  if (at > 0 && IsWordByte(static_cast<unsigned char>(text[at - 1]))) return false;
+  if (text.substr(at, word.size()) != word) return false;
+  const std::size_t end = at + word.size();
+  return end == text.size() || !IsWordByte(static_cast<unsigned char>(text[end])) ||
+         IsDigit(static_cast<unsigned char>(text[end]));
+}
+
+bool NamesWgs84(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (NamesAt(text, "WGS", at)) return true;
+  return false;
+}
+
+// МСК-… (a local system of a region), or a later Pulkovo 1942.
+bool NamesOtherDatum(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (NamesAt(text,
+                "\xCC"
+                "CK",
+                at) ||
+        NamesAt(text, "MSK", at))
+      return true;
+    for (const std::string_view pulkovo :
+         {std::string_view("PULKOVO"), std::string_view("\xCF\xD3\xCBK\xCE\xC2\xCE")}) {
+      if (!NamesAt(text, pulkovo, at)) continue;
+      std::size_t end = at + pulkovo.size();
+      if (end < text.size() && (text[end] == ' ' || text[end] == '-')) ++end;
+      if (text.substr(end, 4) == "1942" && RealisationFollows(text, end + 4)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
+DatumNaming JudgeDatumCell(std::string_view cell) {
+  const std::string text = FoldCell(cell);
+  bool sk42 = false;
+  for (std::size_t at = 0; at < text.size() && !sk42; ++at) sk42 = NameLengthAt(text, at) > 0;
+  if (NamesOtherDatum(text)) return DatumNaming::kOtherDatum;
+  if (!sk42) return DatumNaming::kNone;
+  return NamesWgs84(text) ? DatumNaming::kAlsoWgs84 : DatumNaming::kSk42;
+}
+
 bool NamesPulkovo1942(std::string_view cell) {
-  const std::string text = Fold(cell);
+  const std::string text = FoldCell(cell);
   for (std::size_t at = 0; at < text.size(); ++at)
     if (NameLengthAt(text, at) > 0) return true;
   return false;
 }
 
 bool HasDigitBesideDatumNames(std::string_view cell) {
-  const std::string text = Fold(cell);
+  const std::string text = FoldCell(cell);
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (const std::size_t length = NameLengthAt(text, at)) {
       at += length - 1;

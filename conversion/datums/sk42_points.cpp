@@ -1,7 +1,6 @@
 #include "conversion/datums/sk42_points.h"
 
 
-#include "conversion/datums/datum_heading.h"
 #include "conversion/datums/pulkovo_1942.h"
 #include "conversion/text/text_rules.h"
 
@@ -21,12 +20,6 @@ Coordinate FromDegrees(double degrees) {
 }
 
 }  // namespace
-
-bool HeadingNamesSk42(const SourceRecord& heading) {
-  for (const std::string_view cell : heading.fields)
-    if (NamesPulkovo1942(cell)) return true;
-  return false;
-}
 
 std::optional<RowRejection> MoveToWgs84(Point& point) {
   if (point.latitude.microdegrees > 90 * kMillion)

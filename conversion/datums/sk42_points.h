@@ -9,9 +9,6 @@
 
 namespace tavrinok {
 
-// Whether a heading row names SK-42 in any of its cells.
-bool HeadingNamesSk42(const SourceRecord& heading);
-
 // The point's coordinates become its WGS 84 ones, as values in millionths
 // of a degree, rounded half to even as the minutes are. A latitude beyond
 // +-90 or a longitude beyond +-180 cannot be moved: the row is rejected, the

@@ -43,7 +43,21 @@ struct Point {
 
 // kNoWgs84Place: an SK-42 latitude beyond +-90 or longitude beyond +-180,
 // which has no WGS 84 point to be moved to.
-enum class Rejection { kNone, kNotANumber, kOutOfRange, kOffTheGlobe, kNoWgs84Place };
+// kEmpty: a cell a point needs is empty while the row has coordinates.
+// Read by the heading's names: kNotACoordinate, kOutOfRange for minutes or
+// seconds, kBeyondRange beyond +-90 or +-180, kOtherHemisphere for a letter
+// of the other axis.
+enum class Rejection {
+  kNone,
+  kNotANumber,
+  kOutOfRange,
+  kOffTheGlobe,
+  kNoWgs84Place,
+  kEmpty,
+  kNotACoordinate,
+  kBeyondRange,
+  kOtherHemisphere
+};
 
 // Why a complete row gives no point: the first coordinate cell that does
 // not read.

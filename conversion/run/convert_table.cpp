@@ -12,8 +12,10 @@
 #include "conversion/formats/kml_format.h"
 #include "conversion/formats/ozi_format.h"
 #include "conversion/formats/xml_text.h"
+#include "conversion/points/named_point.h"
 #include "conversion/sheets/sheet_error.h"
 #include "conversion/sources/row_source.h"
+#include "conversion/text/text_rules.h"
 
 namespace tavrinok {
 namespace {
@@ -50,6 +52,8 @@ struct Survey {
   bool anyWaypoint = false;
   bool anyTrack = false;
   RunSummary summary;  // whole only when no line converts
+  bool fractionalDegrees = false;
+  std::int64_t rows = 0;  // complete or not, as far as read
 };
 
 // A spreadsheet's heading row is the first complete row, when it has no
@@ -60,7 +64,18 @@ bool HasNoDigits(const SourceRecord& record) {
   return true;
 }
 
-// Notes the complete rows that give no point, but for the heading.
+// Cell text as the skip report shows it: Windows-1251, cut short.
+std::string ShownText(std::string_view cell, TextEncoding encoding) {
+  std::string text;
+  if (encoding == TextEncoding::kWindows1251)
+    text = cell;
+  else
+    AppendNarrowed(text, cell);
+  text.resize(std::min(text.size(), kShownCellBytes));
+  return text;
+}
+
+// Notes the rows that give no point, but for the heading.
 class SkipCounter {
  public:
   void Complete(std::int64_t lineNumber) {
@@ -69,8 +84,9 @@ class SkipCounter {
   bool IsHeading(const Row& row) const {
     return row.lineNumber == firstComplete_ && HasNoDigits(row.cells);
   }
-  void Rejected(const Row& row, const RowRejection& rejection, RunSummary& summary) {
-    Note({row.lineNumber, rejection.cell, rejection.why, Shown(row, rejection.cell)}, summary);
+  void Rejected(const Row& row, const RowRejection& rejection, std::string_view cell,
+                RunSummary& summary) {
+    Note({row.lineNumber, rejection.cell, rejection.why, ShownText(cell, row.encoding)}, summary);
   }
   void OffTheGlobe(const Point& point, const RowRejection& refusal, RunSummary& summary) {
     const Coordinate& c = refusal.cell == kLatDegrees ? point.latitude : point.longitude;
@@ -80,21 +96,11 @@ class SkipCounter {
     ++summary.remarkedLines;
     if (summary.firstRemarked.size() < kListedSkippedLines)
       summary.firstRemarked.push_back(
-          {row.lineNumber, what, cell, what == Remark::kCutAtZeroByte ? Shown(row, cell) : ""});
+          {row.lineNumber, what, cell,
+           what == Remark::kCutAtZeroByte ? ShownText(row.cells[cell], row.encoding) : ""});
   }
 
  private:
-  // The cell as the reports show it: Windows-1251, at most kShownCellBytes.
-  static std::string Shown(const Row& row, Field cell) {
-    std::string text;
-    if (row.encoding == TextEncoding::kWindows1251)
-      text = row.cells[cell];
-    else
-      AppendNarrowed(text, row.cells[cell]);
-    text.resize(std::min(text.size(), kShownCellBytes));
-    return text;
-  }
-
   static void Note(SkippedLine line, RunSummary& summary) {
     ++summary.skippedLines;
     if (summary.firstSkipped.size() < kListedSkippedLines)
@@ -104,61 +110,178 @@ class SkipCounter {
   std::int64_t firstComplete_ = 0;
 };
 
-// Reads the rows of one pass into points. A complete row gives a point, or
-// is the table's heading, or is rejected (noted in `summary`). The heading
-// decides the datum of every point, unless the user has.
+bool HoldsDigit(std::string_view cell) {
+  return std::any_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// An incomplete row of the fixed columns that still looks like a point:
+// both degrees cells hold numbers. The first empty cell it needs, if so.
+std::optional<Field> MissingCell(const SourceRecord& cells) {
+  if (!HoldsDigit(cells[kLatDegrees]) || !HoldsDigit(cells[kLonDegrees])) return std::nullopt;
+  for (const Field cell : {kName, kLatMinutes, kLonMinutes})
+    if (cells[cell].empty()) return cell;
+  return std::nullopt;
+}
+
+// Degrees with a fraction beside empty minutes: decimal degrees typed into
+// the fixed columns.
+bool FractionalDegrees(const SourceRecord& cells) {
+  const auto fraction = [](std::string_view degrees) {
+    return degrees.find_first_of(".,") != std::string_view::npos;
+  };
+  return Trim(cells[kLatMinutes]).empty() && Trim(cells[kLonMinutes]).empty() &&
+         fraction(cells[kLatDegrees]) && fraction(cells[kLonDegrees]);
+}
+
+// Reads the rows of one pass into points, by the fixed columns or, given a
+// heading's map, by its names. A complete row gives a point, or is the
+// table's heading, or is rejected (noted in `notes`), as is a row that
+// looks like a point with a cell missing. The rows above the first row of
+// points decide the datum of every point, unless the user has.
 class PointPass {
  public:
   PointPass(InputFile& source, const SourceFormat& format, const ReaderOptions& options,
-            Datum datum)
-      : rows_(OpenRows(source, format, options)), sk42_(datum == Datum::kSk42), datum_(datum) {}
+            Datum datum, const ColumnMap* columns, RunSummary& notes)
+      : rows_(OpenRows(source, format, options)),
+        sk42_(datum == Datum::kSk42),
+        judgeDatum_(datum == Datum::kAuto),
+        columns_(columns),
+        notes_(notes) {
+    if (columns_) named_.emplace(*columns_);
+  }
 
   // The next complete row; nullptr at the end.
   const Row* NextComplete() {
     while (const Row* row = rows_->Next()) {
-      if (!IsComplete(row->cells)) continue;
-      skips_.Complete(row->lineNumber);
-      if (datum_ == Datum::kAuto && skips_.IsHeading(*row)) sk42_ = HeadingNamesSk42(row->cells);
-      return row;
+      ++rowsRead_;
+      const bool complete = named_ ? NamedComplete(*row) : FixedComplete(*row);
+      // The rows above the first row of points: titles and the heading.
+      if (judgeDatum_ && complete && (named_ || !skips_.IsHeading(*row)))
+        judgeDatum_ = false;
+      else if (judgeDatum_)
+        JudgeDatum(*row);
+      if (complete) return row;
     }
     return nullptr;
   }
 
+  PointKind Kind(const Row& row) {
+    return named_ ? named_->Kind(rows_->AllCells()) : Classify(row.cells);
+  }
+
   // The row's point, or nullptr when the row gives none.
-  const Point* Read(const Row& row, PointKind kind, RunSummary& summary) {
-    if (row.replacedBytes) skips_.Remarked(row, Remark::kBytesReplaced, kName, summary);
-    if (const auto rejection = reader_.Read(row, kind, point_)) {
+  const Point* Read(const Row& row, PointKind kind) {
+    if (row.replacedBytes) skips_.Remarked(row, Remark::kBytesReplaced, kName, notes_);
+    if (named_) {
+      if (const auto rejection = named_->Read(rows_->AllCells(), row, kind, point_)) {
+        skips_.Rejected(row, *rejection, named_->Shown(), notes_);
+        return nullptr;
+      }
+      notations_ |= named_->LastNotations();
+    } else if (const auto rejection = reader_.Read(row, kind, point_)) {
       if (skips_.IsHeading(row))
         heading_ = kind;
       else
-        skips_.Rejected(row, *rejection, summary);
+        skips_.Rejected(row, *rejection, row.cells[rejection->cell], notes_);
       return nullptr;
     }
     if (point_.cutAtZeroByte)
-      skips_.Remarked(row, Remark::kCutAtZeroByte, *point_.cutAtZeroByte, summary);
+      skips_.Remarked(row, Remark::kCutAtZeroByte, *point_.cutAtZeroByte, notes_);
     if (!sk42_) return &point_;
     if (const auto offTheGlobe = MoveToWgs84(point_)) {
-      skips_.OffTheGlobe(point_, *offTheGlobe, summary);
+      skips_.OffTheGlobe(point_, *offTheGlobe, notes_);
       return nullptr;
     }
     return &point_;
   }
   bool Sk42() const { return sk42_; }
+  std::int64_t RowsRead() const { return rowsRead_; }
+  const DatumCell& DatumDecidedBy() const { return datumCell_; }
+  unsigned Notations() const { return notations_; }
+  bool OnlyFractionalDegrees() const { return fractionalDegrees_ && !otherIncomplete_; }
   // The kind of the heading row passed over without a word; none if none.
   PointKind Heading() const { return heading_; }
-  void OffTheGlobe(const Point& point, const RowRejection& refusal, RunSummary& summary) {
-    skips_.OffTheGlobe(point, refusal, summary);
+  void OffTheGlobe(const Point& point, const RowRejection& refusal) {
+    skips_.OffTheGlobe(point, refusal, notes_);
   }
 
  private:
+  bool FixedComplete(const Row& row) {
+    if (IsComplete(row.cells)) {
+      skips_.Complete(row.lineNumber);
+      return true;
+    }
+    if (const auto missing = MissingCell(row.cells)) {
+      const bool fractional = FractionalDegrees(row.cells);
+      fractionalDegrees_ |= fractional;
+      otherIncomplete_ |= !fractional;
+      skips_.Rejected(row, {*missing, Rejection::kEmpty}, {}, notes_);
+    }
+    return false;
+  }
+
+  bool NamedComplete(const Row& row) {
+    if (row.lineNumber <= columns_->lastHeadingLine) return false;
+    const auto cells = rows_->AllCells();
+    if (named_->Complete(cells)) return true;
+    if (named_->HalfFilled(cells)) {
+      const bool latitude =
+          Trim(cells.size() > columns_->latitude.degrees ? cells[columns_->latitude.degrees]
+                                                         : std::string_view())
+              .empty();
+      skips_.Rejected(row, {latitude ? kLatDegrees : kLonDegrees, Rejection::kEmpty}, {}, notes_);
+    }
+    return false;
+  }
+
+  // The first cell of the rows above the first row of points that names a datum
+  // decides it.
+  void JudgeDatum(const Row& row) {
+    const auto cells = rows_->AllCells();
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+      const DatumNaming naming = JudgeDatumCell(cells[column]);
+      if (naming == DatumNaming::kNone) continue;
+      sk42_ = naming == DatumNaming::kSk42;
+      datumCell_.naming = naming;
+      datumCell_.lineNumber = row.lineNumber;
+      datumCell_.column = column;
+      datumCell_.text.clear();
+      if (row.encoding == TextEncoding::kUtf8)
+        datumCell_.text = cells[column].substr(0, kShownCellBytes);
+      else
+        AppendWidened(datumCell_.text, cells[column].substr(0, kShownCellBytes));
+      judgeDatum_ = false;
+      return;
+    }
+  }
+
   std::unique_ptr<RowSource> rows_;
   PointReader reader_;
+  std::optional<NamedPointReader> named_;
   Point point_;
   SkipCounter skips_;
   PointKind heading_;
   bool sk42_;
-  Datum datum_;
+  bool judgeDatum_;
+  const ColumnMap* columns_;
+  RunSummary& notes_;
+  DatumCell datumCell_;
+  unsigned notations_ = 0;
+  std::int64_t rowsRead_ = 0;
+  bool fractionalDegrees_ = false;
+  bool otherIncomplete_ = false;
 };
+
+// The heading that names the coordinates, read from the table's start.
+std::optional<ColumnMap> FindHeading(InputFile& source, const SourceFormat& format,
+                                     const ReaderOptions& options) {
+  const auto rows = OpenRows(source, format, options);
+  HeadingFinder finder;
+  while (const Row* row = rows->Next())
+    if (finder.Feed(row->lineNumber, rows->AllCells())) return finder.Map();
+  if (finder.Finish()) return finder.Map();
+  return std::nullopt;
+}
 
 // The run's bytes for an output file. A line is built in the file's own
 // buffer, unless it is too long for that.
@@ -208,6 +331,21 @@ class Run {
     source_->Rewind();
     Survey survey = SurveyTable();
     if (!format_.spreadsheet) survey.summary.encoding = format_.encoding;
+    if (!survey.anyWaypoint && !survey.anyTrack) {
+      // The fixed columns give no point: the heading may name the columns.
+      const bool fractionalDegrees = survey.fractionalDegrees;
+      const bool anyComplete = survey.complete.waypoints + survey.complete.tracks > 0;
+      source_->Rewind();
+      columns_ = FindHeading(*source_, format_, reading_);
+      if (columns_) {
+        source_->Rewind();
+        survey = SurveyTable();
+      } else if (fractionalDegrees) {
+        survey.summary.noPointCause = NoPointCause::kFractionalDegrees;
+      } else if (!anyComplete && survey.rows > 0) {
+        survey.summary.noPointCause = NoPointCause::kNoHeading;
+      }
+    }
     if (!survey.anyWaypoint && !survey.anyTrack) {
       // Nothing would be written: nothing is asked, created or replaced.
       events_.NoPoints(paths_.source, survey.summary);
@@ -285,23 +423,26 @@ class Run {
   Survey SurveyTable() {
     Survey survey;
     survey.summary.uncutLines = !format_.spreadsheet && format_.delimiter == 0;
-    PointPass pass(*source_, format_, reading_, options_.datum);
+    PointPass pass(*source_, format_, reading_, options_.datum, Columns(), survey.summary);
     while (const Row* row = pass.NextComplete()) {
-      const PointKind kind = Classify(row->cells);
+      const PointKind kind = pass.Kind(*row);
       survey.complete.waypoints += kind.waypoint;
       survey.complete.tracks += kind.track;
       // Numbers are read only until each kind has shown a row that gives a
       // point; the writing pass reads them all anyway.
       if (!(kind.waypoint && !survey.anyWaypoint) && !(kind.track && !survey.anyTrack)) continue;
-      const Point* point = pass.Read(*row, kind, survey.summary);
+      const Point* point = pass.Read(*row, kind);
       if (!point) continue;
       const auto refusal = Refusal(*point);
-      if (refusal) pass.OffTheGlobe(*point, *refusal, survey.summary);
+      if (refusal) pass.OffTheGlobe(*point, *refusal);
       survey.anyWaypoint |= kind.waypoint && Holds(waypointFormat_, refusal);
       survey.anyTrack |= kind.track && Holds(trackFormat_, refusal);
     }
     // The first complete row, the only one that can be the heading, is always read.
     survey.heading = pass.Heading();
+    survey.fractionalDegrees = pass.OnlyFractionalDegrees();
+    survey.rows = pass.RowsRead();
+    survey.summary.datumCell = pass.DatumDecidedBy();
     return survey;
   }
 
@@ -391,20 +532,20 @@ class Run {
   void WritePass(const Counts& surveyed, Delivery delivery, RunSummary& summary) {
     source_->Rewind();
     Counts complete;
-    PointPass pass(*source_, format_, reading_, options_.datum);
     RunSummary unnoted;
     RunSummary& skips = delivery.noteSkips ? summary : unnoted;
+    PointPass pass(*source_, format_, reading_, options_.datum, Columns(), skips);
     std::int64_t waypointNumber = 0;
     while (const Row* row = pass.NextComplete()) {
-      const PointKind kind = Classify(row->cells);
+      const PointKind kind = pass.Kind(*row);
       complete.waypoints += kind.waypoint;
       complete.tracks += kind.track;
       // Before any cell is read: a rejected row uses up its number.
       if (kind.waypoint) ++waypointNumber;
-      const Point* point = pass.Read(*row, kind, skips);
+      const Point* point = pass.Read(*row, kind);
       if (!point) continue;
       const auto refusal = Refusal(*point);
-      if (refusal) pass.OffTheGlobe(*point, *refusal, skips);
+      if (refusal) pass.OffTheGlobe(*point, *refusal);
       // Points for an output the run did not open mean the table changed.
       if (delivery.waypoints && kind.waypoint && Holds(waypointFormat_, refusal)) {
         Writer(waypointWriter_.get()).Waypoint(*point, waypointNumber);
@@ -419,7 +560,14 @@ class Run {
     // version of it; the old outputs stay.
     if (complete != surveyed) throw FileError(file_code::kSourceChanged, paths_.source);
     summary.movedFromSk42 = pass.Sk42();
+    summary.datumCell = pass.DatumDecidedBy();
+    if (columns_) {
+      if (!summary.heading) summary.heading.emplace().kinds = KindsRead(*columns_);
+      summary.heading->notations |= pass.Notations();
+    }
   }
+
+  const ColumnMap* Columns() const { return columns_ ? &*columns_ : nullptr; }
 
   PointWriter& Writer(PointWriter* writer) const {
     if (!writer) throw FileError(file_code::kSourceChanged, paths_.source);
@@ -434,6 +582,8 @@ class Run {
   const OutputFormat trackFormat_;
   std::optional<InputFile> source_;
   SourceFormat format_;
+  // The heading's names, when the fixed columns give no point.
+  std::optional<ColumnMap> columns_;
   // One GPX or KML file holds both kinds: the waypoint output, alone.
   bool combined_ = false;
   std::unique_ptr<OutputFile> waypoints_;

@@ -9,6 +9,7 @@
 #include "conversion/datums/datum_heading.h"
 #include "conversion/files/file_layer.h"
 #include "conversion/points/point.h"
+#include "conversion/sources/heading_columns.h"
 #include "conversion/sources/source_record.h"
 #include "conversion/sources/table_encoding.h"
 
@@ -40,6 +41,27 @@ struct RemarkedLine {
   std::string text;
 };
 
+// A table read by its heading's names: the kinds of column read, and the
+// notations its coordinates were written in, a bit (1 << Notation) each.
+struct HeadingReading {
+  std::vector<ColumnKind> kinds;
+  unsigned notations = 0;
+};
+
+// The heading cell that decided the datum: it named SK-42, or named it
+// beside WGS 84 or another datum, so that nothing was moved.
+struct DatumCell {
+  DatumNaming naming = DatumNaming::kNone;
+  std::int64_t lineNumber = 0;
+  std::size_t column = 0;  // from 0
+  std::string text;        // UTF-8, at most kShownCellBytes
+};
+
+// The likeliest reason a table gave no point, when its skipped rows do not
+// tell it: degrees with fractions beside empty minutes, as decimal degrees
+// typed into the fixed columns give; or no row that names the coordinates.
+enum class NoPointCause { kNone, kFractionalDegrees, kNoHeading };
+
 struct RunSummary {
   std::int64_t waypointsWritten = 0;
   std::int64_t tracksWritten = 0;
@@ -60,6 +82,10 @@ struct RunSummary {
   // Both outputs name one GPX or KML file: a kind without points is
   // missing from that file, which was still written.
   bool oneDocument = false;
+  // Not by the fixed columns.
+  std::optional<HeadingReading> heading;
+  DatumCell datumCell;
+  NoPointCause noPointCause = NoPointCause::kNone;
 };
 
 // What a run tells its front end, and the one thing it asks; the front end

@@ -14,8 +14,9 @@
 
 namespace tavrinok {
 
-// Cells after these are never looked at.
-constexpr std::size_t kSheetCellsKept = 8;
+// Cells after these are never looked at: a heading may name columns
+// beyond the eighth.
+constexpr std::size_t kSheetCellsKept = 64;
 // As far as LibreOffice Calc and Excel go.
 constexpr std::int64_t kSheetMostColumns = 16384;
 constexpr std::int64_t kSheetMostRows = 1048576;

@@ -14,7 +14,12 @@ const Row* SheetRows::Next() {
   row_.cells = {};
   for (std::size_t i = 0; i < sheetRow_.cells.size() && i < kFieldCount; ++i)
     row_.cells.fields[i] = sheetRow_.cells[i];
+  allCells_.assign(sheetRow_.cells.begin(), sheetRow_.cells.end());
   return &row_;
+}
+
+std::span<const std::string_view> SheetRows::AllCells() {
+  return allCells_;
 }
 
 }  // namespace tavrinok

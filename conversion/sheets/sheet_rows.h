@@ -14,11 +14,13 @@ class SheetRows final : public RowSource {
   // Reads `file` from its start, for one pass. Throws SheetError.
   SheetRows(RandomAccessSource& file, char decimalSeparator);
   const Row* Next() override;
+  std::span<const std::string_view> AllCells() override;
 
  private:
   std::unique_ptr<SheetReader> reader_;
   SheetRow sheetRow_;
   Row row_;
+  std::vector<std::string_view> allCells_;
 };
 
 }  // namespace tavrinok

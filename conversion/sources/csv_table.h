@@ -34,6 +34,8 @@ class CsvTable final : public RowSource {
   // cells of such a table are read with a point.
   CsvTable(ByteSource& raw, TableEncoding encoding, char delimiter, char decimalSeparator);
   const Row* Next() override;
+  // A record keeps its first eight cells: a heading's names are read in them.
+  std::span<const std::string_view> AllCells() override { return row_.cells.fields; }
 
  private:
   bool Refill();

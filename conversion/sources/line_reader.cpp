@@ -71,8 +71,7 @@ bool LineReader::ReadLine(std::string_view& line) {
   return Next(line, unused, false);
 }
 
-bool LineReader::ReadRecord(SourceRecord& record) {
-  std::string_view line;
+bool LineReader::ReadRecord(SourceRecord& record, std::string_view& line) {
   return Next(line, record, true);
 }
 

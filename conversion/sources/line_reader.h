@@ -22,7 +22,7 @@ class LineReader {
   bool ReadLine(std::string& line);
   // The next line cut into its cells as SplitLine cuts it, found in one scan
   // with its end; the cells are valid until the next call.
-  bool ReadRecord(SourceRecord& record);
+  bool ReadRecord(SourceRecord& record, std::string_view& line);
   // How many bytes of the stream the lines read so far took, line ends
   // included.
   std::uint64_t Consumed() const { return bufferStart_ + begin_; }

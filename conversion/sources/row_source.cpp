@@ -52,10 +52,28 @@ TextTable::TextTable(ByteSource& raw, TableEncoding encoding, char decimalSepara
 }
 
 const Row* TextTable::Next() {
-  if (!reader_.ReadRecord(row_.cells)) return nullptr;
+  if (!reader_.ReadRecord(row_.cells, line_)) return nullptr;
   ++row_.lineNumber;
   row_.replacedBytes = decoded_.ReplacedBefore(reader_.Consumed());
+  cut_ = false;
   return &row_;
+}
+
+std::span<const std::string_view> TextTable::AllCells() {
+  if (cut_) return allCells_;
+  cut_ = true;
+  allCells_.clear();
+  // A line of eight cells or fewer is cut already: its last cell ends it.
+  const std::string_view last = row_.cells[kKindMarker];
+  if (last.data() + last.size() == line_.data() + line_.size()) {
+    allCells_.assign(row_.cells.fields.begin(), row_.cells.fields.end());
+    return allCells_;
+  }
+  std::size_t start = 0;
+  for (std::size_t tab; (tab = line_.find('\t', start)) != std::string_view::npos; start = tab + 1)
+    allCells_.push_back(line_.substr(start, tab - start));
+  allCells_.push_back(line_.substr(start));
+  return allCells_;
 }
 
 }  // namespace tavrinok

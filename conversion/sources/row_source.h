@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "conversion/files/file_layer.h"
 #include "conversion/sources/line_reader.h"
@@ -29,6 +32,9 @@ class RowSource {
   // The next row, also an incomplete one, valid until the next call;
   // nullptr at the end.
   virtual const Row* Next() = 0;
+  // All cells of the row Next() gave, however many, valid as the row is;
+  // Row::cells holds the first eight.
+  virtual std::span<const std::string_view> AllCells() = 0;
 };
 
 struct ReaderOptions {
@@ -60,11 +66,15 @@ class TextTable final : public RowSource {
  public:
   TextTable(ByteSource& raw, TableEncoding encoding, char decimalSeparator);
   const Row* Next() override;
+  std::span<const std::string_view> AllCells() override;
 
  private:
   DecodingSource decoded_;
   LineReader reader_;
   Row row_;
+  std::string_view line_;
+  std::vector<std::string_view> allCells_;
+  bool cut_ = false;  // allCells_ holds the current line's
 };
 
 }  // namespace tavrinok

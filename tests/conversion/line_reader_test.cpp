@@ -122,9 +122,11 @@ TEST(LineReaderTest, RecordsAreTheRulesLinesCutIntoCells) {
       MemorySource source(bytes, chunk);
       LineReader reader(source);
       SourceRecord record;
+      std::string_view line;
       std::size_t read = 0;
-      for (; reader.ReadRecord(record); ++read) {
+      for (; reader.ReadRecord(record, line); ++read) {
         ASSERT_LT(read, expected.size()) << "round " << round << ", chunk " << chunk;
+        ASSERT_EQ(line, expected[read]) << "round " << round << ", chunk " << chunk;
         const SourceRecord want = SplitLine(expected[read]);
         for (std::size_t f = 0; f < kFieldCount; ++f)
           ASSERT_EQ(record.fields[f], want.fields[f])

@@ -165,12 +165,17 @@ const CellCase kCellCases[] = {
            OdsRow(OdsText("<text:p>\"Родник\"</text:p>") + OdsText("<text:p>1\"</text:p>")));
      },
      {"1\t\"\"\"Родник\"\"\"\t\"1\"\"\""}},
-    {"ods cells beyond the eighth are not kept",
+    {"ods cells beyond the 64th are not kept",
      [] {
-       return MakeOds(OdsRow(OdsText("<text:p>a</text:p>", " table:number-columns-repeated=\"7\"") +
-                             OdsText("<text:p>h</text:p>") + OdsText("<text:p>i</text:p>")));
+       return MakeOds(
+           OdsRow(OdsText("<text:p>a</text:p>", " table:number-columns-repeated=\"63\"") +
+                  OdsText("<text:p>h</text:p>") + OdsText("<text:p>i</text:p>")));
      },
-     {"1\ta\ta\ta\ta\ta\ta\ta\th"}},
+     {[] {
+       std::string row = "1";
+       for (int i = 0; i < 63; ++i) row += "\ta";
+       return row + "\th";
+     }()}},
     {"xlsx cell types and gaps between references",
      [] {
        return MakeXlsx(

@@ -110,10 +110,10 @@ TEST_F(Sk42TableTest, SkipsPointsOffTheGlobe) {
   const std::string waypoint = ReadFile(waypoints);
   EXPECT_EQ(waypoint.substr(waypoint.find("magellan\r\n") + 10),
             "1,A, 89.998701,-76.301258,0,0,0,3,0,65535,pole, 0,0,0,-777,6,0,17,0,10.0,2,,,\r\n");
-  EXPECT_EQ(
-      ClosingNote(summary),
-      "Координаты пересчитаны из СК-42 в WGS 84.\nПропущены строки: 3, 4, 5, 6, 7 — числа в них "
-      "не читаются или точки вне земного шара.");
+  EXPECT_EQ(ClosingNote(summary),
+            "Координаты пересчитаны из СК-42 в WGS 84: так сказано в ячейке «SK-42» (строка 1, "
+            "столбец 2).\nПропущены строки: 3, 4, 5, 6, 7 — числа в них не читаются или точки вне "
+            "земного шара.");
 }
 
 }  // namespace
