@@ -237,6 +237,8 @@ std::string DatumNote(const RunSummary& summary) {
 }
 
 std::string NoPointCauseNote(const RunSummary& summary) {
+  // Lines nothing cuts into cells have their own reason after the warning.
+  if (summary.uncutLines) return {};
   switch (summary.noPointCause) {
     case NoPointCause::kFractionalDegrees:
       return "Вероятная причина: в ячейках градусов — градусы с долями, а ячейки минут пусты.";

@@ -39,7 +39,9 @@ std::optional<std::int32_t> Metres(std::string_view text) {
   if (const auto whole = ParseInteger(text)) return whole;
   for (const char separator : {'.', ','}) {
     const auto value = ParseDecimal(text, separator);
-    if (value && std::fabs(*value) < 2e9L) return static_cast<std::int32_t>(std::llrint(*value));
+    const auto whole = value ? ToWhole(*value) : std::nullopt;
+    if (whole && *whole >= -2000000000 && *whole <= 2000000000)
+      return static_cast<std::int32_t>(*whole);
   }
   return std::nullopt;
 }

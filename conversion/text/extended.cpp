@@ -340,6 +340,13 @@ bool IsBelow(const Extended& value, std::uint64_t limit) {
   return whole < limit;
 }
 
+std::optional<std::int64_t> ToWhole(const Extended& value) {
+  if (value.IsZero()) return 0;
+  const auto top = static_cast<std::int64_t>(BitLength(value.significand)) - 1 + value.exponent;
+  if (top >= 62) return std::nullopt;
+  return Rounded(value);
+}
+
 std::int64_t MinutesToMillionths(const Extended& minutes) {
   if (minutes.IsZero()) return 0;
   // Below 2^-30 minutes the millionths are far below a half.

@@ -33,6 +33,9 @@ std::optional<Extended> ExtendedFromDecimal(std::string_view digits, std::int64_
 // `value` < `limit`, for a non-negative whole `limit`.
 bool IsBelow(const Extended& value, std::uint64_t limit);
 
+// To the nearest whole number, ties to even; nullopt from 2^62 on.
+std::optional<std::int64_t> ToWhole(const Extended& value);
+
 // The minutes rule: m * 1000000 rounded to the format, divided by 60 and
 // rounded to the format, then rounded to a whole number (ties to even), for
 // 0 <= m < 60.
