@@ -416,20 +416,26 @@ void OutputFile::OpenReplacement() {
   }
   int fd = -1;
   std::string temp;
-  for (int attempt = 0; fd < 0 && attempt < kTempAttempts; ++attempt) {
-    temp = parts.folder + "/" + TempNameFor(parts.name);
-    fd = OpenWithoutWaiting(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
-                            replacing_ ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  int error = 0;
+  {
+    // Created and listed for the cleanup as one step: an ending signal
+    // between the two would leave the file behind.
+    const EndingDeferred creating;
+    for (int attempt = 0; fd < 0 && attempt < kTempAttempts; ++attempt) {
+      temp = parts.folder + "/" + TempNameFor(parts.name);
+      fd = OpenWithoutWaiting(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                              replacing_ ? 0600 : 0666);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    error = errno;
+    if (fd >= 0) RegisterTempFile(temp);
   }
   if (fd < 0) {
-    const int error = errno;
     CloseQuietly(targetFd_);
     throw ErrnoError(error, target_, path_);
   }
   fd_ = fd;
   temp_ = temp;
-  RegisterTempFile(temp_);
   // The lock also stands for a target not created yet; a second descriptor
   // keeps it once the writing one is closed.
   holdFd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);

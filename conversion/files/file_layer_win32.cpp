@@ -341,13 +341,19 @@ void OutputFile::OpenReplacement() {
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::string temp;
   int error = 0;
-  for (int attempt = 0; handle == INVALID_HANDLE_VALUE && attempt < kTempAttempts; ++attempt) {
-    temp = win32::NameBeside(target_);
-    handle = CreateFileW(Widen(temp).c_str(), GENERIC_WRITE | DELETE,
-                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    error = LastError();
-    if (handle == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS) break;
+  {
+    // Created and listed for the cleanup as one step: a console event
+    // between the two would leave the file behind.
+    const EndingDeferred creating;
+    for (int attempt = 0; handle == INVALID_HANDLE_VALUE && attempt < kTempAttempts; ++attempt) {
+      temp = win32::NameBeside(target_);
+      handle = CreateFileW(Widen(temp).c_str(), GENERIC_WRITE | DELETE,
+                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+      error = LastError();
+      if (handle == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS) break;
+    }
+    if (handle != INVALID_HANDLE_VALUE) RegisterTempFile(temp);
   }
   if (handle == INVALID_HANDLE_VALUE) {
     CloseQuietly(targetFd_);
@@ -355,7 +361,6 @@ void OutputFile::OpenReplacement() {
   }
   fd_ = Adopt(handle);
   temp_ = temp;
-  RegisterTempFile(temp_);
   const auto identity = IdentityOf(handle);
   if (!identity || (replacing_ && !KeepAttributes(handle, old.dwFileAttributes))) {
     Abandon();
