@@ -261,7 +261,7 @@ TEST_F(ConverterTest, ReportsRemarkedLinesWithTheEncoding) {
                             std::string(
                                 "Z\t5\0"
                                 "3\t1\t50\t2\r\n",
-                                16) +
+                                14) +
                             lake;
   const Result r = Run({"--yes", Write("in.txt", table), Path("a.wpt"), Path("a.plt")});
   EXPECT_EQ(r.status, 0);
