@@ -1,7 +1,5 @@
 #include "conversion/points/named_point.h"
 
-#include <cmath>
-
 #include "conversion/text/text_rules.h"
 
 namespace tavrinok {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <functional>
 
-#include "conversion/run/convert_table.h"
 #include "conversion/files/file_layer.h"
 #include "conversion/formats/ozi_format.h"
+#include "conversion/run/convert_table.h"
 #include "fault_support.h"
 #include "texts/run_texts.h"
 
