@@ -116,8 +116,8 @@ std::string SkipReport(const RunSummary& summary) {
         (skipped == summary.firstSkipped.end() || remarked->lineNumber <= skipped->lineNumber)) {
       report += "строка " + std::to_string(remarked->lineNumber) + ": ";
       if (remarked->what == Remark::kCutAtZeroByte)
-        report += std::string(CellName(remarked->cell, Rejection::kNone)) + " " +
-                  Quoted(remarked->text) + " — ";
+        report += std::string(CellName(remarked->cell, Rejection::kNone)) + " ";
+      if (remarked->what != Remark::kBytesReplaced) report += Quoted(remarked->text) + " — ";
       report += RemarkText(*remarked, encoding) + "\n";
       ++remarked;
     } else {

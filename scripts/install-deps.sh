@@ -9,7 +9,7 @@ packages=(
 [ "${1:-}" = --run ] || packages+=(
   xvfb xauth xdotool x11-utils fonts-dejavu-core openbox xfwm4 xfconf dbus imagemagick
   desktop-file-utils
-  gpsbabel locales-all proj-bin
+  gpsbabel gdal-bin locales-all proj-bin
   lintian appstream dpkg-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 fonts-wine python3 nsis

@@ -114,7 +114,8 @@ std::string LineNumbers(const std::vector<std::int64_t>& numbers, std::int64_t t
 // among the listed lines, then how many there were when not all are listed.
 std::string RemarksNote(const RunSummary& summary, TableEncoding encoding) {
   std::string note;
-  for (const Remark what : {Remark::kBytesReplaced, Remark::kCutAtZeroByte}) {
+  for (const Remark what :
+       {Remark::kBytesReplaced, Remark::kCutAtZeroByte, Remark::kAltitudeNotWhole}) {
     std::vector<std::int64_t> numbers;
     const RemarkedLine* first = nullptr;
     for (const RemarkedLine& line : summary.firstRemarked) {
@@ -149,6 +150,8 @@ const char* EncodingName(TableEncoding encoding) {
 
 std::string RemarkText(const RemarkedLine& line, TableEncoding encoding) {
   if (line.what == Remark::kCutAtZeroByte) return "число прочитано до нулевого байта в нём";
+  if (line.what == Remark::kAltitudeNotWhole)
+    return "высота не в целых метрах, в .wpt/.plt записано -777 (в GPX и KML она полная)";
   return std::string("байты не в ") + EncodingName(encoding) + " заменены на ?";
 }
 

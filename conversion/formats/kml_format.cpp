@@ -5,14 +5,29 @@
 namespace tavrinok {
 namespace {
 
+// KML colours are aabbggrr: an orange for the pins, a red for the track,
+// both seen on maps and on imagery.
+constexpr const char* kStyles =
+    "  <Style id=\"waypoint\"><IconStyle><color>ff00a5ff</color></IconStyle></Style>\n"
+    "  <Style id=\"track\"><IconStyle><color>ff0000ff</color></IconStyle>"
+    "<LineStyle><color>ff0000ff</color><width>3</width></LineStyle></Style>\n";
+
+// A height in the table is above sea level, as the GPX <ele> and the Ozi
+// altitude are; a point without one lies on the ground.
+constexpr const char* kAbsolute = "<altitudeMode>absolute</altitudeMode>";
+constexpr const char* kOnTheGround =
+    "<tessellate>1</tessellate><altitudeMode>clampToGround</altitudeMode>";
+
+constexpr const char* kTrackStart = "  <Folder><name>Трек</name>\n  <Placemark>";
+
 // lon,lat and, when given, the altitude in metres.
 void AppendTuple(std::string& out, const Point& point) {
   AppendLongitude(out, point.longitude);
   out += ',';
   AppendLatitude(out, point.latitude);
-  if (point.metres) {
+  if (point.millimetres) {
     out += ',';
-    AppendNumber(out, *point.metres);
+    AppendAltitude(out, *point.millimetres);
   }
 }
 
@@ -29,41 +44,88 @@ void KmlWriter::Begin() {
       "<Document>\n  ";
   AppendName(buffer_, name_);
   buffer_ += '\n';
+  buffer_ += kStyles;
   sink_.Write(buffer_);
 }
 
+void KmlWriter::CloseFolder() {
+  if (folder_ != Folder::kNone) sink_.Write("  </Folder>\n");
+  folder_ = Folder::kNone;
+}
+
 void KmlWriter::Waypoint(const Point& point, std::int64_t) {
-  buffer_ = "  <Placemark>";
-  WriteElement(sink_, buffer_, "name", point.name, point.encoding);
-  WriteElement(sink_, buffer_, "description", UnquotedDescription(point.description),
-               point.encoding, true);
-  buffer_ += "<Point>";
-  if (point.metres) buffer_ += "<altitudeMode>relativeToGround</altitudeMode>";
+  buffer_.clear();
+  if (folder_ != Folder::kPoints) {
+    CloseFolder();
+    folder_ = Folder::kPoints;
+    buffer_ = "  <Folder><name>Точки</name>\n";
+  }
+  buffer_ += "  <Placemark>";
+  WriteCellElement(sink_, buffer_, "name", point.name, point.encoding, unquoted_);
+  WriteCellElement(sink_, buffer_, "description", point.description, point.encoding, unquoted_);
+  buffer_ += "<styleUrl>#waypoint</styleUrl><Point>";
+  if (point.millimetres) buffer_ += kAbsolute;
   buffer_ += "<coordinates>";
   AppendTuple(buffer_, point);
   buffer_ += "</coordinates></Point></Placemark>\n";
   sink_.Write(buffer_);
 }
 
+void KmlWriter::OpenLine() {
+  buffer_ += "<LineString>";
+  buffer_ += track_.someWithAltitude && !track_.someWithout ? kAbsolute : kOnTheGround;
+  buffer_ += "<coordinates>\n";
+}
+
 void KmlWriter::TrackPoint(const Point& point) {
-  buffer_.clear();
-  if (!inTrack_) {
-    inTrack_ = true;
-    // A point without an altitude then lies on the ground, as by default.
-    buffer_ += "  <Placemark>";
-    AppendName(buffer_, name_);
-    buffer_ +=
-        "<LineString><altitudeMode>relativeToGround</altitudeMode>"
-        "<coordinates>\n";
+  line_ = "    ";
+  AppendTuple(line_, point);
+  line_ += '\n';
+  if (++trackPoints_ == 1) {
+    CloseFolder();
+    folder_ = Folder::kTrack;
+    lastHasAltitude_ = point.millimetres.has_value();
+    last_.swap(line_);
+    return;
   }
-  buffer_ += "    ";
-  AppendTuple(buffer_, point);
-  buffer_ += '\n';
-  sink_.Write(buffer_);
+  buffer_.clear();
+  if (trackPoints_ == 2) {
+    buffer_ = kTrackStart;
+    AppendName(buffer_, name_);
+    buffer_ += "<styleUrl>#track</styleUrl>";
+    pieces_ = track_.points > kLineStringPoints;
+    if (pieces_) buffer_ += "<MultiGeometry>";
+    OpenLine();
+  } else if (pieces_ && piecePoints_ == kLineStringPoints) {
+    buffer_ = "  </coordinates></LineString>";
+    OpenLine();
+  }
+  if (!buffer_.empty()) {
+    buffer_ += last_;
+    piecePoints_ = 1;
+    sink_.Write(buffer_);
+  }
+  sink_.Write(line_);
+  ++piecePoints_;
+  last_.swap(line_);
 }
 
 void KmlWriter::End() {
-  if (inTrack_) sink_.Write("  </coordinates></LineString></Placemark>\n");
+  if (trackPoints_ == 1) {
+    // KML has no line of one point: a Point named after the track.
+    buffer_ = kTrackStart;
+    AppendName(buffer_, name_);
+    buffer_ += "<styleUrl>#track</styleUrl><Point>";
+    if (lastHasAltitude_) buffer_ += kAbsolute;
+    buffer_ += "<coordinates>";
+    buffer_.append(last_, 4, last_.size() - 5);
+    buffer_ += "</coordinates></Point></Placemark>\n";
+    sink_.Write(buffer_);
+  } else if (trackPoints_ > 1) {
+    sink_.Write(pieces_ ? "  </coordinates></LineString></MultiGeometry></Placemark>\n"
+                        : "  </coordinates></LineString></Placemark>\n");
+  }
+  CloseFolder();
   sink_.Write("</Document>\n</kml>\n");
 }
 

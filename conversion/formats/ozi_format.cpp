@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "conversion/text/byte_scan.h"
-#include "conversion/text/six_digits.h"
 #include "conversion/sources/table_encoding.h"
+#include "conversion/text/byte_scan.h"
+#include "conversion/text/cell_quotes.h"
+#include "conversion/text/six_digits.h"
 #include "conversion/text/text_rules.h"
 
 namespace tavrinok {
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::size_t kNameLength = 8;
 constexpr char kCommaStandIn = '\xD1';
-constexpr char kQuote = '"';
 constexpr std::size_t kNumberLength = 20;   // an int64 in decimal, with its sign
 constexpr std::size_t kFractionLength = 7;  // "." and six digits
 constexpr std::string_view kUnknownAltitude = "-777";
@@ -60,24 +60,14 @@ char* PutName(char* p, std::string_view name) {
   return p;
 }
 
-std::string_view DescriptionText(std::string_view field) {
-  std::string_view text = Trim(field);
-  if (!text.empty() && text.front() == kQuote && text.back() == kQuote)
-    text = text.size() == 1 ? std::string_view{} : text.substr(1, text.size() - 2);
-  return text;
-}
-
 char* PutDescription(char* p, std::string_view text) {
   // Most descriptions hold none of the bytes that change; copy the runs
   // between them whole.
   std::size_t copied = 0;
-  ForEachMatch<kQuote, ',', kCommaStandIn>(text.data(), text.size(), [&](std::size_t at) {
-    if (at < copied) return false;  // the second quote of a doubled pair
+  ForEachMatch<',', kCommaStandIn>(text.data(), text.size(), [&](std::size_t at) {
     p = Put(p, text.substr(copied, at - copied));
-    const char c = text[at];
-    *p++ = c == kQuote ? kQuote : c == ',' ? kCommaStandIn : 'C';
-    const bool doubled = c == kQuote && at + 1 < text.size() && text[at + 1] == kQuote;
-    copied = at + 1 + doubled;
+    *p++ = text[at] == ',' ? kCommaStandIn : 'C';
+    copied = at + 1;
     return false;
   });
   return Put(p, text.substr(copied));
@@ -141,7 +131,7 @@ void OziWaypointWriter::Waypoint(const Point& point, std::int64_t number) {
   constexpr std::string_view kEnd = ",6,0,17,0,10.0,2,,,\r\n";
   const std::string_view name = NameText(Narrowed(point.name, point.encoding, name_));
   const std::string_view description =
-      DescriptionText(Narrowed(point.description, point.encoding, description_));
+      UnquotedCell(Trim(Narrowed(point.description, point.encoding, description_)), unquoted_);
   const std::size_t maxLength = kNumberLength + 3 + name.size() + CoordinateLength(point.latitude) +
                                 CoordinateLength(point.longitude) + 1 + kAfterCoordinates.size() +
                                 description.size() + kAfterDescription.size() + kNumberLength +

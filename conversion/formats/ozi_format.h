@@ -26,6 +26,7 @@ class OziWaypointWriter final : public PointWriter {
   ByteSink& sink_;
   std::string name_;
   std::string description_;
+  std::string unquoted_;
 };
 
 class OziTrackWriter final : public PointWriter {

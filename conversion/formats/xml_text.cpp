@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "conversion/sources/table_encoding.h"
+#include "conversion/text/cell_quotes.h"
 #include "conversion/text/six_digits.h"
 
 namespace tavrinok {
@@ -52,8 +53,7 @@ void AppendCoordinate(std::string& out, const Coordinate& c, bool negative) {
 
 }  // namespace
 
-void AppendXmlText(std::string& out, std::string_view text, TextEncoding encoding,
-                   bool singleQuotes) {
+void AppendXmlText(std::string& out, std::string_view text, TextEncoding encoding) {
   const bool utf8 = encoding == TextEncoding::kUtf8;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -70,7 +70,6 @@ void AppendXmlText(std::string& out, std::string_view text, TextEncoding encodin
       out += AllowedControl(b) ? static_cast<char>(b) : '?';
     } else if (b < 0x80) {
       out += Escaped(text[i]);
-      if (singleQuotes && b == '"' && i + 1 < text.size() && text[i + 1] == '"') ++i;
     } else if (!utf8) {
       std::size_t end = i + 1;
       while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
@@ -93,26 +92,26 @@ void AppendXmlText(std::string& out, std::string_view text, TextEncoding encodin
 }
 
 void AppendElement(std::string& out, std::string_view tag, std::string_view text,
-                   TextEncoding encoding, bool singleQuotes) {
+                   TextEncoding encoding) {
   if (text.empty()) return;
   out += '<';
   out += tag;
   out += '>';
-  AppendXmlText(out, text, encoding, singleQuotes);
+  AppendXmlText(out, text, encoding);
   out += "</";
   out += tag;
   out += '>';
 }
 
 void WriteElement(ByteSink& sink, std::string& buffer, std::string_view tag, std::string_view text,
-                  TextEncoding encoding, bool singleQuotes) {
+                  TextEncoding encoding) {
   constexpr std::size_t kPiece = 64 * 1024;
-  if (text.size() <= kPiece) return AppendElement(buffer, tag, text, encoding, singleQuotes);
-  // Cut where no character, quote pair or forbidden character can be split:
-  // before an ASCII byte or a UTF-8 lead, and not after a quote.
+  if (text.size() <= kPiece) return AppendElement(buffer, tag, text, encoding);
+  // Cut where no character or forbidden character can be split: before an
+  // ASCII byte or a UTF-8 lead.
   const auto cuttable = [&](std::size_t at) {
     const auto b = static_cast<unsigned char>(text[at]);
-    return (b < 0x80 || b >= 0xC0 || encoding == TextEncoding::kWindows1251) && text[at - 1] != '"';
+    return b < 0x80 || b >= 0xC0 || encoding == TextEncoding::kWindows1251;
   };
   buffer += '<';
   buffer += tag;
@@ -120,7 +119,7 @@ void WriteElement(ByteSink& sink, std::string& buffer, std::string_view tag, std
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = std::min(at + kPiece, text.size());
     while (end < text.size() && !cuttable(end)) ++end;
-    AppendXmlText(buffer, text.substr(at, end - at), encoding, singleQuotes);
+    AppendXmlText(buffer, text.substr(at, end - at), encoding);
     at = end;
     if (buffer.size() >= kPiece) {
       sink.Write(buffer);
@@ -132,15 +131,25 @@ void WriteElement(ByteSink& sink, std::string& buffer, std::string_view tag, std
   buffer += '>';
 }
 
-std::string_view UnquotedDescription(std::string_view text) {
-  if (!text.empty() && text.front() == '"' && text.back() == '"')
-    return text.size() == 1 ? std::string_view{} : text.substr(1, text.size() - 2);
-  return text;
+void WriteCellElement(ByteSink& sink, std::string& buffer, std::string_view tag,
+                      std::string_view cell, TextEncoding encoding, std::string& unquoted) {
+  WriteElement(sink, buffer, tag, UnquotedCell(cell, unquoted), encoding);
 }
 
-void AppendNumber(std::string& out, std::int64_t value) {
-  char digits[20];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+void AppendAltitude(std::string& out, std::int64_t millimetres) {
+  if (millimetres < 0) out += '-';
+  const std::uint64_t magnitude =
+      millimetres < 0 ? 0 - static_cast<std::uint64_t>(millimetres) : millimetres;
+  char text[24];
+  char* p = std::to_chars(text, text + sizeof text, magnitude / 1000).ptr;
+  if (std::uint64_t fraction = magnitude % 1000; fraction != 0) {
+    *p++ = '.';
+    for (std::uint64_t unit = 100; fraction != 0; unit /= 10) {
+      *p++ = static_cast<char>('0' + fraction / unit);
+      fraction %= unit;
+    }
+  }
+  out.append(text, static_cast<std::size_t>(p - text));
 }
 
 void AppendLatitude(std::string& out, const Coordinate& latitude) {
@@ -150,6 +159,40 @@ void AppendLatitude(std::string& out, const Coordinate& latitude) {
 void AppendLongitude(std::string& out, const Coordinate& longitude) {
   constexpr std::int64_t kAntimeridian = 180 * kMillion;
   AppendCoordinate(out, longitude, longitude.negative || longitude.microdegrees == kAntimeridian);
+}
+
+std::int64_t WrittenLatitude(const Coordinate& latitude) {
+  return latitude.negative ? -latitude.microdegrees : latitude.microdegrees;
+}
+
+std::int64_t WrittenLongitude(const Coordinate& longitude) {
+  constexpr std::int64_t kAntimeridian = 180 * kMillion;
+  const bool negative = longitude.negative || longitude.microdegrees == kAntimeridian;
+  return negative ? -longitude.microdegrees : longitude.microdegrees;
+}
+
+void Bounds::Add(const Point& point) {
+  const std::int64_t latitude = WrittenLatitude(point.latitude);
+  const std::int64_t longitude = WrittenLongitude(point.longitude);
+  Add(Bounds{latitude, longitude, latitude, longitude, false});
+}
+
+void Bounds::Add(const Bounds& other) {
+  if (other.empty) return;
+  if (empty) {
+    *this = other;
+    return;
+  }
+  minLatitude = std::min(minLatitude, other.minLatitude);
+  minLongitude = std::min(minLongitude, other.minLongitude);
+  maxLatitude = std::max(maxLatitude, other.maxLatitude);
+  maxLongitude = std::max(maxLongitude, other.maxLongitude);
+}
+
+void AppendDegrees(std::string& out, std::int64_t microdegrees) {
+  Coordinate c;
+  c.microdegrees = microdegrees < 0 ? -microdegrees : microdegrees;
+  AppendCoordinate(out, c, microdegrees < 0);
 }
 
 std::optional<RowRejection> OffTheGlobe(const Point& point) {

@@ -11,33 +11,50 @@
 namespace tavrinok {
 
 // `text` as XML character data in UTF-8: & < > " ' escaped, a Windows-1251
-// text widened, characters XML 1.0 forbids as '?'. With `singleQuotes`,
-// each pair of double quotes counts as one, as in a spreadsheet's quoted
-// cell.
-void AppendXmlText(std::string& out, std::string_view text, TextEncoding encoding,
-                   bool singleQuotes = false);
+// text widened, characters XML 1.0 forbids as '?'.
+void AppendXmlText(std::string& out, std::string_view text, TextEncoding encoding);
 
 // <tag>text</tag>, as AppendXmlText writes the text; nothing for no text.
 void AppendElement(std::string& out, std::string_view tag, std::string_view text,
-                   TextEncoding encoding, bool singleQuotes = false);
+                   TextEncoding encoding);
 
 // AppendElement into `buffer`, which goes to `sink` a piece at a time while
 // a long text is escaped: a huge cell costs no copy of its own length.
 void WriteElement(ByteSink& sink, std::string& buffer, std::string_view tag, std::string_view text,
-                  TextEncoding encoding, bool singleQuotes = false);
+                  TextEncoding encoding);
 
-// A description cell's text without the spreadsheet's outer quotes.
-std::string_view UnquotedDescription(std::string_view trimmed);
+// The same for a name or description cell, as typed: without the quoting a
+// spreadsheet added (`unquoted` holds the text when it must be rebuilt).
+void WriteCellElement(ByteSink& sink, std::string& buffer, std::string_view tag,
+                      std::string_view cell, TextEncoding encoding, std::string& unquoted);
 
 // Decimal degrees with six decimals, the waypoint file's digits with plain
 // degrees: 053 is 53, $35 is 53. A longitude of 180 is written as -180.
 void AppendLatitude(std::string& out, const Coordinate& latitude);
 void AppendLongitude(std::string& out, const Coordinate& longitude);
-void AppendNumber(std::string& out, std::int64_t value);
+// Metres with as many of their three decimals as they need: 1234.5.
+void AppendAltitude(std::string& out, std::int64_t millimetres);
+// Signed millionths of a degree, with six decimals.
+void AppendDegrees(std::string& out, std::int64_t microdegrees);
+
+// The smallest box around the points as they are written (a longitude of
+// 180 as -180), in signed millionths of a degree.
+struct Bounds {
+  std::int64_t minLatitude = 0;
+  std::int64_t minLongitude = 0;
+  std::int64_t maxLatitude = 0;
+  std::int64_t maxLongitude = 0;
+  bool empty = true;
+  void Add(const Point& point);
+  void Add(const Bounds& other);
+};
 
 // Latitude beyond [-90, 90] or longitude beyond [-180, 180]: the XML formats
 // cannot hold the point.
 std::optional<RowRejection> OffTheGlobe(const Point& point);
+
+// The name of a table read from standard input, which has no file name.
+constexpr std::string_view kStandardInputName = "Трек";
 
 // What the table's file is called, without folder and extension, in UTF-8:
 // names a track or a document.

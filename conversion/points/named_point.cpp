@@ -44,7 +44,24 @@ std::optional<std::int32_t> Metres(std::string_view text) {
   return std::nullopt;
 }
 
+// The height GPX and KML hold: the decimal text itself, or the whole metres
+// read from a notation it does not cover.
+std::optional<std::int64_t> Millimetres(std::string_view text,
+                                        const std::optional<std::int32_t>& metres) {
+  if (const auto exact = DecimalMillimetres(text)) return exact;
+  return metres ? std::optional<std::int64_t>(std::int64_t{*metres} * 1000) : std::nullopt;
+}
+
 }  // namespace
+
+std::string_view NamedPointReader::AltitudeCell(std::span<const std::string_view> cells) const {
+  return Cell(cells, map_.Column(ColumnKind::kAltitude));
+}
+
+bool NamedPointReader::HasAltitude(std::span<const std::string_view> cells) const {
+  const std::string_view altitude = AltitudeCell(cells);
+  return !altitude.empty() && Millimetres(altitude, Metres(altitude));
+}
 
 bool NamedPointReader::Complete(std::span<const std::string_view> cells) const {
   return !Cell(cells, map_.latitude.degrees).empty() &&
@@ -101,8 +118,9 @@ std::optional<RowRejection> NamedPointReader::Read(std::span<const std::string_v
   point.encoding = row.encoding;
   point.latitude = FromReading(lat);
   point.longitude = FromReading(lon);
-  const std::string_view altitude = Cell(cells, map_.Column(ColumnKind::kAltitude));
+  const std::string_view altitude = AltitudeCell(cells);
   point.metres = altitude.empty() ? std::nullopt : Metres(altitude);
+  point.millimetres = altitude.empty() ? std::nullopt : Millimetres(altitude, point.metres);
   return std::nullopt;
 }
 

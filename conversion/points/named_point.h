@@ -28,6 +28,9 @@ class NamedPointReader {
   // rejection Shown() is the coordinate's text as read.
   std::optional<RowRejection> Read(std::span<const std::string_view> cells, const Row& row,
                                    PointKind kind, Point& point);
+  // The altitude cell, trimmed, and whether it gives the point a height.
+  std::string_view AltitudeCell(std::span<const std::string_view> cells) const;
+  bool HasAltitude(std::span<const std::string_view> cells) const;
   // The notations of the last point read, a bit (1 << Notation) each.
   unsigned LastNotations() const { return notations_; }
   std::string_view Shown() const { return shown_; }

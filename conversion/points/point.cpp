@@ -202,6 +202,45 @@ std::optional<std::int32_t> MinutesToFraction(std::string_view minutes, char sep
   return fraction;
 }
 
+std::optional<std::int64_t> DecimalMillimetres(std::string_view text) {
+  constexpr std::size_t kMaxWholeDigits = 12;  // far beyond any height, far within int64
+  constexpr std::size_t kKeptDecimals = 3;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  std::uint64_t whole = 0;
+  const std::size_t wholeDigits = TakeDigits(text, whole);
+  if (wholeDigits > kMaxWholeDigits) return std::nullopt;
+  std::string_view decimals;
+  if (wholeDigits < text.size()) {
+    if (text[wholeDigits] != '.' && text[wholeDigits] != ',') return std::nullopt;
+    decimals = text.substr(wholeDigits + 1);
+  }
+  if (wholeDigits + decimals.size() == 0) return std::nullopt;
+  std::uint64_t kept = 0;
+  for (std::size_t i = 0; i < kKeptDecimals; ++i) {
+    const char c = i < decimals.size() ? decimals[i] : '0';
+    if (c < '0' || c > '9') return std::nullopt;
+    kept = kept * 10 + static_cast<unsigned>(c - '0');
+  }
+  std::uint64_t millimetres = whole * 1000 + kept;
+  if (decimals.size() > kKeptDecimals) {
+    const std::string_view rest = decimals.substr(kKeptDecimals);
+    if (rest.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    const bool beyondHalf = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) !=
+                                                                    std::string_view::npos);
+    if (beyondHalf || (rest[0] == '5' && millimetres % 2 == 1)) ++millimetres;
+  }
+  const auto value = static_cast<std::int64_t>(millimetres);
+  return negative ? -value : value;
+}
+
+bool HasAltitude(std::string_view cell) {
+  const std::string_view text = Trim(cell);
+  std::int32_t metres = 0;
+  bool cut = false;
+  return ReadInteger(text, metres, cut) || DecimalMillimetres(text);
+}
+
 std::string CoordinateText(const Coordinate& c) {
   std::string text;
   if (!c.degrees.empty()) {
@@ -244,10 +283,16 @@ std::optional<RowRejection> PointReader::Read(const Row& row, PointKind kind, Po
   point.encoding = row.encoding;
   point.latitude = latitude;
   point.longitude = longitude;
+  const std::string_view altitude = Trim(cells[kAltitude]);
   std::int32_t metres = 0;
   point.metres.reset();
   bool altitudeCut = false;
-  if (ReadInteger(Trim(cells[kAltitude]), metres, altitudeCut)) point.metres = metres;
+  if (ReadInteger(altitude, metres, altitudeCut)) {
+    point.metres = metres;
+    point.millimetres = std::int64_t{metres} * 1000;
+  } else {
+    point.millimetres = DecimalMillimetres(altitude);
+  }
   if (!cut && altitudeCut) cut = kAltitude;
   point.cutAtZeroByte = cut;
   return std::nullopt;

@@ -35,7 +35,11 @@ struct Point {
   TextEncoding encoding = TextEncoding::kWindows1251;
   Coordinate latitude;
   Coordinate longitude;
-  std::optional<std::int32_t> metres;  // when the altitude cell is an integer
+  // The altitude cell as an integer, by the waypoint file's rule.
+  std::optional<std::int32_t> metres;
+  // The altitude as GPX and KML hold it: that integer, or a decimal number of
+  // metres with a point or a comma, rounded to three decimals.
+  std::optional<std::int64_t> millimetres;
   // The first number cell that holds a zero byte inside its number: as the
   // number rules say, it was read up to that byte.
   std::optional<Field> cutAtZeroByte;
@@ -69,6 +73,14 @@ struct RowRejection {
 // Minutes text to millionths of a degree, 000000 to 999999. A lone point or
 // comma is the decimal separator, whatever `separator` is.
 std::optional<std::int32_t> MinutesToFraction(std::string_view minutes, char separator);
+
+// A decimal number of metres ("1234.5", "-0,25"), an optional sign and
+// digits with one point or comma among them, in millimetres, halves to even.
+std::optional<std::int64_t> DecimalMillimetres(std::string_view text);
+
+// Whether an altitude cell gives Point::millimetres; cheaper than reading
+// the row.
+bool HasAltitude(std::string_view cell);
 
 // "-53.202050": the coordinate as the waypoint file shows it.
 std::string CoordinateText(const Coordinate& coordinate);

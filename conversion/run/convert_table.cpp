@@ -54,6 +54,10 @@ struct Survey {
   RunSummary summary;  // whole only when no line converts
   bool fractionalDegrees = false;
   std::int64_t rows = 0;  // complete or not, as far as read
+  // What a GPX or KML file must say before its points: read only for them.
+  Bounds waypointBounds;
+  Bounds trackBounds;
+  TrackShape track;
 };
 
 // A spreadsheet's heading row is the first complete row, when it has no
@@ -92,12 +96,14 @@ class SkipCounter {
     const Coordinate& c = refusal.cell == kLatDegrees ? point.latitude : point.longitude;
     Note({point.lineNumber, refusal.cell, refusal.why, CoordinateText(c)}, summary);
   }
-  void Remarked(const Row& row, Remark what, Field cell, RunSummary& summary) {
+  // `cell` as the row holds it: what the remark shows, but for replaced bytes.
+  void Remarked(const Row& row, Remark what, Field cell, std::string_view shown,
+                RunSummary& summary) {
     ++summary.remarkedLines;
     if (summary.firstRemarked.size() < kListedSkippedLines)
       summary.firstRemarked.push_back(
           {row.lineNumber, what, cell,
-           what == Remark::kCutAtZeroByte ? ShownText(row.cells[cell], row.encoding) : ""});
+           what != Remark::kBytesReplaced ? ShownText(shown, row.encoding) : ""});
   }
 
  private:
@@ -171,7 +177,7 @@ class PointPass {
 
   // The row's point, or nullptr when the row gives none.
   const Point* Read(const Row& row, PointKind kind) {
-    if (row.replacedBytes) skips_.Remarked(row, Remark::kBytesReplaced, kName, notes_);
+    if (row.replacedBytes) skips_.Remarked(row, Remark::kBytesReplaced, kName, {}, notes_);
     if (named_) {
       if (const auto rejection = named_->Read(rows_->AllCells(), row, kind, point_)) {
         skips_.Rejected(row, *rejection, named_->Shown(), notes_);
@@ -186,7 +192,8 @@ class PointPass {
       return nullptr;
     }
     if (point_.cutAtZeroByte)
-      skips_.Remarked(row, Remark::kCutAtZeroByte, *point_.cutAtZeroByte, notes_);
+      skips_.Remarked(row, Remark::kCutAtZeroByte, *point_.cutAtZeroByte,
+                      row.cells[*point_.cutAtZeroByte], notes_);
     if (!sk42_) return &point_;
     if (const auto offTheGlobe = MoveToWgs84(point_)) {
       skips_.OffTheGlobe(point_, *offTheGlobe, notes_);
@@ -203,6 +210,17 @@ class PointPass {
   PointKind Heading() const { return heading_; }
   void OffTheGlobe(const Point& point, const RowRejection& refusal) {
     skips_.OffTheGlobe(point, refusal, notes_);
+  }
+  // Whether the row's altitude cell gives a height, before the row is read.
+  bool HasAltitude(const Row& row) const {
+    return named_ ? named_->HasAltitude(rows_->AllCells())
+                  : tavrinok::HasAltitude(row.cells[kAltitude]);
+  }
+  // The point just read has a height that a .wpt or .plt cannot hold.
+  void AltitudeNotWhole(const Row& row) {
+    skips_.Remarked(row, Remark::kAltitudeNotWhole, kAltitude,
+                    named_ ? named_->AltitudeCell(rows_->AllCells()) : row.cells[kAltitude],
+                    notes_);
   }
 
  private:
@@ -364,7 +382,7 @@ class Run {
     if (needWaypoints && !MayReplace(paths_.waypoints)) return;
     if (needTracks && !combined_ && !MayReplace(paths_.tracks)) return;
     if (!OpenOutputs(needWaypoints, needTracks && !combined_)) return;
-    CreateWriters(survey.complete.tracks);
+    CreateWriters(survey);
 
     RunSummary summary;
     summary.encoding = survey.summary.encoding;
@@ -423,27 +441,50 @@ class Run {
   Survey SurveyTable() {
     Survey survey;
     survey.summary.uncutLines = !format_.spreadsheet && format_.delimiter == 0;
+    // A GPX file starts with the bounds of its points: every point is read.
+    const bool readAll =
+        waypointFormat_ == OutputFormat::kGpx || trackFormat_ == OutputFormat::kGpx;
     PointPass pass(*source_, format_, reading_, options_.datum, Columns(), survey.summary);
     while (const Row* row = pass.NextComplete()) {
       const PointKind kind = pass.Kind(*row);
       survey.complete.waypoints += kind.waypoint;
       survey.complete.tracks += kind.track;
-      // Numbers are read only until each kind has shown a row that gives a
-      // point; the writing pass reads them all anyway.
-      if (!(kind.waypoint && !survey.anyWaypoint) && !(kind.track && !survey.anyTrack)) continue;
+      // Otherwise numbers are read only until each kind has shown a row
+      // that gives a point, and for a KML track where a row could be the
+      // first with (or without) a height; the writing pass reads them all.
+      if (!readAll && !(kind.waypoint && !survey.anyWaypoint) &&
+          !(kind.track && !survey.anyTrack) &&
+          !(kind.track && NewHeights(pass, *row, survey.track)))
+        continue;
       const Point* point = pass.Read(*row, kind);
       if (!point) continue;
       const auto refusal = Refusal(*point);
       if (refusal) pass.OffTheGlobe(*point, *refusal);
-      survey.anyWaypoint |= kind.waypoint && Holds(waypointFormat_, refusal);
-      survey.anyTrack |= kind.track && Holds(trackFormat_, refusal);
+      if (kind.waypoint && Holds(waypointFormat_, refusal)) {
+        survey.anyWaypoint = true;
+        survey.waypointBounds.Add(*point);
+      }
+      if (kind.track && Holds(trackFormat_, refusal)) {
+        survey.anyTrack = true;
+        survey.trackBounds.Add(*point);
+        (point->millimetres ? survey.track.someWithAltitude : survey.track.someWithout) = true;
+      }
     }
+    survey.track.points = survey.complete.tracks;
     // The first complete row, the only one that can be the heading, is always read.
     survey.heading = pass.Heading();
     survey.fractionalDegrees = pass.OnlyFractionalDegrees();
     survey.rows = pass.RowsRead();
     survey.summary.datumCell = pass.DatumDecidedBy();
     return survey;
+  }
+
+  // Whether a KML track row's altitude cell is of a kind the track has not
+  // shown yet, which decides how the track is drawn.
+  bool NewHeights(const PointPass& pass, const Row& row, const TrackShape& track) const {
+    if (trackFormat_ != OutputFormat::kKml || (track.someWithAltitude && track.someWithout))
+      return false;
+    return !(pass.HasAltitude(row) ? track.someWithAltitude : track.someWithout);
   }
 
   // Both outputs name one GPX file, or one KML file: one file as the
@@ -498,28 +539,35 @@ class Run {
     return true;
   }
 
+  // `bounds` are those of the points the file will hold.
   std::unique_ptr<PointWriter> MakeWriter(OutputFormat format, ByteSink& sink, bool waypoints,
-                                          std::int64_t trackCount) const {
+                                          const Bounds& bounds, const Survey& survey) const {
+    const auto name = [this] {
+      return options_.sourceIsStandardInput ? std::string(kStandardInputName)
+                                            : TableName(paths_.source);
+    };
     switch (format) {
       case OutputFormat::kGpx:
-        return std::make_unique<GpxWriter>(sink, TableName(paths_.source));
+        return std::make_unique<GpxWriter>(sink, name(), bounds);
       case OutputFormat::kKml:
-        return std::make_unique<KmlWriter>(sink, TableName(paths_.source));
+        return std::make_unique<KmlWriter>(sink, name(), survey.track);
       default:
         if (waypoints) return std::make_unique<OziWaypointWriter>(sink);
-        return std::make_unique<OziTrackWriter>(sink, trackCount);
+        return std::make_unique<OziTrackWriter>(sink, survey.complete.tracks);
     }
   }
 
-  void CreateWriters(std::int64_t trackCount) {
+  void CreateWriters(const Survey& survey) {
     if (waypoints_) {
+      Bounds bounds = survey.waypointBounds;
+      if (combined_) bounds.Add(survey.trackBounds);
       waypointSink_.emplace(*waypoints_);
-      waypointWriter_ = MakeWriter(waypointFormat_, *waypointSink_, true, trackCount);
+      waypointWriter_ = MakeWriter(waypointFormat_, *waypointSink_, true, bounds, survey);
       waypointWriter_->Begin();
     }
     if (tracks_) {
       trackSink_.emplace(*tracks_);
-      trackWriter_ = MakeWriter(trackFormat_, *trackSink_, false, trackCount);
+      trackWriter_ = MakeWriter(trackFormat_, *trackSink_, false, survey.trackBounds, survey);
       trackWriter_->Begin();
     }
   }
@@ -546,6 +594,8 @@ class Run {
       if (!point) continue;
       const auto refusal = Refusal(*point);
       if (refusal) pass.OffTheGlobe(*point, *refusal);
+      if (point->millimetres && !point->metres && ToOzi(kind, delivery))
+        pass.AltitudeNotWhole(*row);
       // Points for an output the run did not open mean the table changed.
       if (delivery.waypoints && kind.waypoint && Holds(waypointFormat_, refusal)) {
         Writer(waypointWriter_.get()).Waypoint(*point, waypointNumber);
@@ -568,6 +618,13 @@ class Run {
   }
 
   const ColumnMap* Columns() const { return columns_ ? &*columns_ : nullptr; }
+
+  // Whether the pass writes a point of this kind to a .wpt or .plt, which
+  // hold whole metres only.
+  bool ToOzi(PointKind kind, Delivery delivery) const {
+    return (delivery.waypoints && kind.waypoint && waypointFormat_ == OutputFormat::kOzi) ||
+           (delivery.tracks && kind.track && trackFormat_ == OutputFormat::kOzi);
+  }
 
   PointWriter& Writer(PointWriter* writer) const {
     if (!writer) throw FileError(file_code::kSourceChanged, paths_.source);

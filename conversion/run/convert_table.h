@@ -32,11 +32,13 @@ constexpr std::size_t kListedSkippedLines = 20;
 // A complete line read otherwise than its bytes stand: bytes not of the
 // table's encoding became '?', or a number cell holds a zero byte, where
 // the number rules stop reading it.
-enum class Remark { kBytesReplaced, kCutAtZeroByte };
+// kAltitudeNotWhole: a decimal altitude, which GPX and KML hold, written
+// to a .wpt or .plt as -777, as those hold whole metres only.
+enum class Remark { kBytesReplaced, kCutAtZeroByte, kAltitudeNotWhole };
 struct RemarkedLine {
   std::int64_t lineNumber = 0;
   Remark what = Remark::kBytesReplaced;
-  // For kCutAtZeroByte, the cell, as SkippedLine holds one.
+  // For a remark on a cell, the cell, as SkippedLine holds one.
   Field cell = kName;
   std::string text;
 };

@@ -41,12 +41,13 @@ class ConverterTest : public testing::Test {
     return Path(name);
   }
 
-  // Standard input from /dev/null, output streams captured; `locale` sets LC_ALL.
-  Result Run(const std::vector<std::string>& arguments, const char* locale = "C") const {
+  // Standard input from `input`, output streams captured; `locale` sets LC_ALL.
+  Result Run(const std::vector<std::string>& arguments, const char* locale = "C",
+             const std::string& input = "/dev/null") const {
     const std::string out = Path("stdout"), err = Path("stderr");
     const pid_t pid = fork();
     if (pid == 0) {
-      dup2(open("/dev/null", O_RDONLY), 0);
+      dup2(open(input.c_str(), O_RDONLY), 0);
       dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
       dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
       Exec(arguments, locale);
@@ -272,6 +273,30 @@ TEST_F(ConverterTest, ReportsRemarkedLinesWithTheEncoding) {
             "строка 6: градусы широты \"5\\x003\" — число прочитано до нулевого байта в нём\n"
             "записано путевых точек: 5, точек трека: 1; пропущено строк: 1; отмечено строк: 2; "
             "таблица прочитана в кодировке UTF-8\n");
+}
+
+// A table from standard input has no file name to give its track.
+TEST_F(ConverterTest, NamesATrackReadFromStandardInput) {
+  const std::string table = Write("in.txt", "T1\t53\t0\t50\t0\r\nT2\t53\t1\t50\t0\r\n");
+  EXPECT_EQ(Run({"-", Path("a.gpx"), Path("a.kml")}, "C", table).status, 0);
+  EXPECT_NE(Slurp(Path("a.kml")).find("<Placemark><name>Трек</name>"), std::string::npos);
+  EXPECT_EQ(Run({table, Path("b.gpx"), Path("b.gpx")}).status, 0);
+  EXPECT_NE(Slurp(Path("b.gpx")).find("<trk>\n    <name>in</name>"), std::string::npos);
+}
+
+TEST_F(ConverterTest, NamesTheRowsWhoseAltitudeTheOziFilesCannotHold) {
+  const std::string table = Write("in.txt",
+                                  "W1\t53\t0\t50\t0\t1234,5\t\tP\r\n"
+                                  "T1\t53\t0\t50\t0\t12\r\nT2\t53\t1\t50\t0\t0.5\r\n");
+  const Result r = Run({table, Path("a.wpt"), Path("a.plt")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "строка 1: \"1234,5\" — высота не в целых метрах, в .wpt/.plt записано -777 (в GPX "
+            "и KML она полная)\n"
+            "строка 3: \"0.5\" — высота не в целых метрах, в .wpt/.plt записано -777 (в GPX и "
+            "KML она полная)\n"
+            "записано путевых точек: 1, точек трека: 2; пропущено строк: 0; отмечено строк: 2\n");
+  EXPECT_EQ(Run({table, Path("a.gpx"), Path("a.gpx")}).err, "");
 }
 
 TEST_F(ConverterTest, WrongUsagePrintsTheUsage) {

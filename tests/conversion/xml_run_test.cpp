@@ -9,6 +9,8 @@
 
 #include "conversion/run/convert_table.h"
 #include "scripted_boxes.h"
+#include "sheet_files.h"
+#include "sheet_xml.h"
 #include "test_support.h"
 #include "texts/run_texts.h"
 
@@ -29,7 +31,15 @@ const std::string kGpxStart =
     "http://www.topografix.com/GPX/1/1/gpx.xsd\">\n";
 const std::string kKmlStart =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n  <name>route</name>\n";
+    "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n  <name>route</name>\n"
+    "  <Style id=\"waypoint\"><IconStyle><color>ff00a5ff</color></IconStyle></Style>\n"
+    "  <Style id=\"track\"><IconStyle><color>ff0000ff</color></IconStyle>"
+    "<LineStyle><color>ff0000ff</color><width>3</width></LineStyle></Style>\n";
+
+// The GPX metadata of the table route.txt with these bounds.
+std::string GpxMetadata(const std::string& bounds) {
+  return "  <metadata><name>route</name><bounds " + bounds + "/></metadata>\n";
+}
 
 class XmlRunTest : public testing::Test {
  protected:
@@ -56,6 +66,8 @@ TEST_F(XmlRunTest, OneGpxFileHoldsWaypointsThenTheTrack) {
   EXPECT_EQ(Run(kMixed, "route.gpx", "./route.gpx"), Shown{kReady});
   EXPECT_EQ(Read("route.gpx"),
             kGpxStart +
+                GpxMetadata("minlat=\"53.000000\" minlon=\"50.000000\" maxlat=\"53.500000\" "
+                            "maxlon=\"50.516667\"") +
                 "  <wpt lat=\"53.500000\" lon=\"50.000000\"><ele>7</ele><name>W1</name>"
                 "<desc>Lake</desc></wpt>\n"
                 "  <trk>\n    <name>route</name>\n    <trkseg>\n"
@@ -101,24 +113,31 @@ TEST_F(XmlRunTest, OneKmlFileIsAskedAboutOnce) {
             (Shown{"question: " + AlreadyExistsText(folder.Path("route.kml")), kReady}));
   EXPECT_EQ(Read("route.kml"),
             kKmlStart +
-                "  <Placemark><name>W1</name><description>Lake</description><Point>"
-                "<altitudeMode>relativeToGround</altitudeMode>"
+                "  <Folder><name>Точки</name>\n"
+                "  <Placemark><name>W1</name><description>Lake</description>"
+                "<styleUrl>#waypoint</styleUrl><Point><altitudeMode>absolute</altitudeMode>"
                 "<coordinates>50.000000,53.500000,7</coordinates></Point></Placemark>\n"
-                "  <Placemark><name>route</name><LineString>"
-                "<altitudeMode>relativeToGround</altitudeMode><coordinates>\n"
-                "    50.500000,53.000000\n    50.516667,53.016667\n"
-                "  </coordinates></LineString></Placemark>\n</Document>\n</kml>\n");
+                "  </Folder>\n  <Folder><name>Трек</name>\n"
+                "  <Placemark><name>route</name><styleUrl>#track</styleUrl><LineString>"
+                "<tessellate>1</tessellate><altitudeMode>clampToGround</altitudeMode>"
+                "<coordinates>\n    50.500000,53.000000\n    50.516667,53.016667\n"
+                "  </coordinates></LineString></Placemark>\n  </Folder>\n</Document>\n</kml>\n");
 }
 
 // The format follows each output's name, in any case; the other output
 // keeps its own.
 TEST_F(XmlRunTest, EachOutputTakesTheFormatOfItsName) {
   EXPECT_EQ(Run(kMixed, "w.GPX", "t.plt"), Shown{kReady});
-  EXPECT_TRUE(Read("w.GPX").starts_with(kGpxStart + "  <wpt lat=\"53.500000\""));
+  EXPECT_TRUE(Read("w.GPX").starts_with(
+      kGpxStart +
+      GpxMetadata("minlat=\"53.500000\" minlon=\"50.000000\" maxlat=\"53.500000\" "
+                  "maxlon=\"50.000000\"") +
+      "  <wpt lat=\"53.500000\""));
   EXPECT_TRUE(Read("t.plt").starts_with("OziExplorer Track Point File Version 2.1\r\n"));
   EXPECT_EQ(Run(kMixed, "w.wpt", "t.Kml"), Shown{kReady});
   EXPECT_TRUE(Read("w.wpt").starts_with("OziExplorer Waypoint File Version 1.1\r\n"));
-  EXPECT_TRUE(Read("t.Kml").starts_with(kKmlStart + "  <Placemark><name>route</name>"));
+  EXPECT_TRUE(Read("t.Kml").starts_with(kKmlStart + "  <Folder><name>Трек</name>\n"
+                                                    "  <Placemark><name>route</name>"));
   // One file as GPX and as KML at once is refused like any other pair.
   folder.Write("both.gpx", "old");
   std::filesystem::create_hard_link(folder.Path("both.gpx"), folder.Path("both.kml"));
@@ -136,6 +155,8 @@ TEST_F(XmlRunTest, LeavesOutAndReportsPointsOffTheGlobe) {
   // The waypoint file still takes what it can hold.
   EXPECT_NE(Read("a.wpt").find("1,A, 95.000000,50.000000"), std::string::npos);
   EXPECT_EQ(Read("a.gpx"), kGpxStart +
+                               GpxMetadata("minlat=\"53.000000\" minlon=\"-180.000000\" "
+                                           "maxlat=\"53.000000\" maxlon=\"-180.000000\"") +
                                "  <trk>\n    <name>route</name>\n    <trkseg>\n"
                                "      <trkpt lat=\"53.000000\" lon=\"-180.000000\"></trkpt>\n"
                                "    </trkseg>\n  </trk>\n</gpx>\n");
@@ -171,7 +192,10 @@ class XmlEncodingTest : public XmlRunTest, public testing::WithParamInterface<En
 
 TEST_P(XmlEncodingTest, KeepsTheTableText) {
   ASSERT_EQ(Run(GetParam().table, "t.gpx", "t.gpx"), Shown{kReady});
-  EXPECT_EQ(Read("t.gpx"), kGpxStart + "  <wpt lat=\"53.000000\" lon=\"50.000000\"><name>" +
+  EXPECT_EQ(Read("t.gpx"), kGpxStart +
+                               GpxMetadata("minlat=\"53.000000\" minlon=\"50.000000\" "
+                                           "maxlat=\"53.000000\" maxlon=\"50.000000\"") +
+                               "  <wpt lat=\"53.000000\" lon=\"50.000000\"><name>" +
                                GetParam().gpxName + "</name><desc>" + GetParam().gpxDescription +
                                "</desc></wpt>\n</gpx>\n");
 }
@@ -188,6 +212,87 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Utf16", "\xFF\xFE" + Utf16Le(u"Қала\t53\t0\t50\t0\t\t\U0001F600\tP"), "Қала",
                      "😀"}),
     [](const auto& info) { return info.param.name; });
+
+// A name and a description holding quotes, as each kind of source gives
+// them: the text as typed in GPX and KML, the design's bytes in the .wpt.
+class QuotedTextTest : public XmlRunTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(QuotedTextTest, ComesOutAsTyped) {
+  const std::string name = "Камень \"Три брата\"";
+  const std::string description = "Say \"hi\", twice";
+  std::string source;
+  if (GetParam() == "txt") {
+    source = folder.Write(
+        "route.txt",
+        "\"Камень \"\"Три брата\"\"\"\t53\t0\t50\t0\t\t\"Say \"\"hi\"\", twice\"\tP\r\n");
+  } else {
+    const std::string cells[] = {name, "53", "0", "50", "0", "", description, "P"};
+    std::string row;
+    for (std::size_t i = 0; i < std::size(cells); ++i) {
+      const std::string text = testing_support::SheetText(cells[i]);
+      row += GetParam() == "ods" ? "<table:table-cell office:value-type=\"string\"><text:p>" +
+                                       text + "</text:p></table:table-cell>"
+                                 : "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+    }
+    source = folder.Write(
+        "route." + GetParam(),
+        GetParam() == "ods"
+            ? testing_support::MakeOds("<table:table-row>" + row + "</table:table-row>")
+            : testing_support::MakeXlsx("<row r=\"1\">" + row + "</row>"));
+  }
+  for (const char* output : {"t.gpx", "t.kml", "t.wpt"}) {
+    last = ScriptedBoxes();
+    ConvertTable({source, folder.Path(output), folder.Path(output)}, last);
+    ASSERT_EQ(last.shown, Shown{kReady}) << output;
+  }
+  EXPECT_NE(Read("t.gpx").find("<name>Камень &quot;Три брата&quot;</name>"
+                               "<desc>Say &quot;hi&quot;, twice</desc>"),
+            std::string::npos);
+  EXPECT_NE(Read("t.kml").find("<name>Камень &quot;Три брата&quot;</name>"
+                               "<description>Say &quot;hi&quot;, twice</description>"),
+            std::string::npos);
+  EXPECT_NE(Read("t.wpt").find("1,\"------ , 53.000000,50.000000,0,0,0,3,0,65535,"
+                               "Say \"hi\"\xD1 twice, 0,0,0,-777,"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, QuotedTextTest, testing::Values("txt", "ods", "xlsx"));
+
+// A decimal altitude goes whole into GPX and KML; the .wpt and .plt keep
+// the design's whole metres or -777, and the run names the rows concerned.
+TEST_F(XmlRunTest, WritesDecimalAltitudesWhereTheyFit) {
+  const std::string table =
+      "W1\t53\t0\t50\t0\t1234,5\t\tPT\r\n"
+      "W2\t53\t0\t50\t0\t-0.25\t\tP\r\n"
+      "T1\t53\t0\t50\t0\t12\r\n";
+  EXPECT_EQ(Run(table, "a.gpx", "a.kml"), Shown{kReady});
+  EXPECT_NE(Read("a.gpx").find("<ele>1234.5</ele>"), std::string::npos);
+  EXPECT_NE(Read("a.gpx").find("<ele>-0.25</ele>"), std::string::npos);
+  EXPECT_NE(Read("a.kml").find("50.000000,53.000000,1234.5\n    50.000000,53.000000,12\n"),
+            std::string::npos);
+  EXPECT_EQ(last.summary.remarkedLines, 0);
+
+  EXPECT_EQ(Run(table, "a.wpt", "a.plt"), Shown{kReady});
+  EXPECT_NE(Read("a.wpt").find(", 0,0,0,-777,"), std::string::npos);
+  EXPECT_NE(Read("a.plt").find("53.000000,50.000000,0,-777,,,\r\n53.000000,50.000000,0,39,,,"),
+            std::string::npos);
+  ASSERT_EQ(last.summary.remarkedLines, 2);
+  for (const RemarkedLine& line : last.summary.firstRemarked) {
+    EXPECT_EQ(line.what, Remark::kAltitudeNotWhole);
+    EXPECT_EQ(line.cell, kAltitude);
+  }
+  EXPECT_EQ(last.summary.firstRemarked[0].lineNumber, 1);
+  EXPECT_EQ(last.summary.firstRemarked[0].text, "1234,5");
+  EXPECT_EQ(last.summary.firstRemarked[1].lineNumber, 2);
+  EXPECT_NE(ClosingNote(last.summary)
+                .find("Строки 1, 2: высота не в целых метрах, в .wpt/.plt "
+                      "записано -777 (в GPX и KML она полная)."),
+            std::string::npos)
+      << ClosingNote(last.summary);
+  // Only the file that cannot hold it counts.
+  EXPECT_EQ(Run(table, "b.gpx", "b.plt"), Shown{kReady});
+  EXPECT_EQ(last.summary.remarkedLines, 1);
+}
 
 }  // namespace
 }  // namespace tavrinok

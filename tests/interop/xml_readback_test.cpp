@@ -1,7 +1,8 @@
 // The GPX and KML files of every interop table, read back by gpsbabel: the
 // same points at the same coordinates and altitudes as the waypoint and
-// track files it reads from the same table; the GPX valid against the GPX
-// 1.1 schema, the KML well-formed.
+// track files it reads from the same table; GDAL reads the same points,
+// names and altitudes from them; the GPX valid against the GPX 1.1 schema,
+// the KML well-formed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "conversion/run/convert_table.h"
+#include "gdal_reader.h"
 #include "gpsbabel_reader.h"
 #include "scripted_boxes.h"
 #include "test_support.h"
@@ -36,6 +38,24 @@ void ExpectSamePoints(const std::vector<ReadBackPoint>& xml,
     ASSERT_EQ(xml[i].metres.has_value(), ozi[i].metres.has_value());
     if (xml[i].metres) {
       EXPECT_EQ(std::lround(*xml[i].metres * 3.28), std::lround(*ozi[i].metres / 0.3048));
+    }
+  }
+}
+
+// Two readers of one file agree: places, names, descriptions, and the
+// heights that both read (gpsbabel gives one decimal).
+void ExpectSameReading(const std::vector<ReadBackPoint>& gdal,
+                       const std::vector<ReadBackPoint>& gpsbabel) {
+  ASSERT_EQ(gdal.size(), gpsbabel.size());
+  for (std::size_t i = 0; i < gdal.size(); ++i) {
+    SCOPED_TRACE("point " + std::to_string(i + 1));
+    EXPECT_NEAR(gdal[i].latitude, gpsbabel[i].latitude, 1e-6);
+    EXPECT_NEAR(gdal[i].longitude, gpsbabel[i].longitude, 1e-6);
+    EXPECT_EQ(gdal[i].name, gpsbabel[i].name);
+    EXPECT_EQ(gdal[i].description, gpsbabel[i].description);
+    if (gdal[i].metres) {
+      ASSERT_TRUE(gpsbabel[i].metres.has_value());
+      EXPECT_NEAR(*gdal[i].metres, *gpsbabel[i].metres, 0.05);
     }
   }
 }
@@ -89,6 +109,13 @@ TEST_P(XmlReadBack, HoldsWhatTheOziFilesHold) {
   }
   ExpectSamePoints(Read("gpx", "waypoints.gpx", false), waypoints);
   ExpectSamePoints(Read("kml", "track.kml", true), track);
+  ASSERT_TRUE(HaveOgrinfo()) << "ogrinfo is needed (Debian package gdal-bin)";
+  for (const auto& [format, name] : {std::pair{"gpx", "points.gpx"}, {"kml", "points.kml"}}) {
+    for (const bool isTrack : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (isTrack ? " track" : " waypoints"));
+      ExpectSameReading(ReadWithGdal(folder.Path(name), isTrack), Read(format, name, isTrack));
+    }
+  }
   // The names and descriptions are the table's own, not the waypoint file's.
   const auto named = Read("gpx", "points.gpx", false);
   const auto placemarks = Read("kml", "points.kml", false);
@@ -123,6 +150,65 @@ TEST(XmlText, ComesBackAsTheTableHoldsIt) {
     const auto points = ReadXml("gpx", gpx, false);
     ASSERT_GE(points.size(), 2u);
     EXPECT_EQ(points[1].description, "Стоянка, у родника");
+  }
+}
+
+// What the formats hold beyond the waypoint file: names with quotes as
+// typed, decimal heights, a waypoint on the ground, read the same by both
+// readers, in a GPX the schema takes.
+TEST(XmlFeatures, ReadBackAsWritten) {
+  ASSERT_TRUE(HaveOgrinfo()) << "ogrinfo is needed (Debian package gdal-bin)";
+  testing_support::TempFolder folder;
+  const std::string table =
+      folder.Write("features.txt",
+                   "\"Камень \"\"Три брата\"\"\"\t53\t0\t50\t0\t1234,5\t\"у \"\"реки\"\"\"\tP\r\n"
+                   "Родник\t53\t1\t50\t2\t\tлес\tP\r\n"
+                   "T1\t53\t2\t50\t3\t0.25\r\nT2\t53\t3\t50\t4\t-12\r\n");
+  for (const char* name : {"f.gpx", "f.kml"}) {
+    SCOPED_TRACE(name);
+    testing_support::ScriptedBoxes boxes;
+    ConvertTable({table, folder.Path(name), folder.Path(name)}, boxes);
+    ASSERT_EQ(boxes.shown.back(), std::string("information: ") + kReadyText);
+    const auto waypoints = ReadWithGdal(folder.Path(name), false);
+    ASSERT_EQ(waypoints.size(), 2u);
+    EXPECT_EQ(waypoints[0].name, "Камень \"Три брата\"");
+    EXPECT_EQ(waypoints[0].description, "у \"реки\"");
+    EXPECT_EQ(waypoints[0].metres, 1234.5);
+    EXPECT_EQ(waypoints[1].name, "Родник");
+    EXPECT_FALSE(waypoints[1].metres);
+    const auto track = ReadWithGdal(folder.Path(name), true);
+    ASSERT_EQ(track.size(), 2u);
+    EXPECT_EQ(track[0].metres, 0.25);
+    EXPECT_EQ(track[1].metres, -12);
+    const std::string format = std::string(name).substr(2);
+    ExpectSameReading(waypoints, ReadXml(format, folder.Path(name), false));
+    ExpectSameReading(track, ReadXml(format, folder.Path(name), true));
+  }
+  EXPECT_TRUE(Xmllint("--schema " TAVRINOK_GPX_SCHEMA " " + folder.Path("f.gpx")));
+}
+
+// A track far longer than one LineString may hold: libxml2 reads the KML
+// without being told to accept huge texts, and GDAL finds every point once,
+// in order.
+TEST(XmlFeatures, LongTrackStaysReadable) {
+  ASSERT_TRUE(HaveOgrinfo()) << "ogrinfo is needed (Debian package gdal-bin)";
+  testing_support::TempFolder folder;
+  constexpr int kPoints = 250001;
+  std::string rows;
+  for (int i = 0; i < kPoints; ++i)
+    rows += "T\t" + std::to_string(i / 60000) + "\t" + std::to_string(i % 60000 / 1000.0) +
+            "\t50\t0\t" + std::to_string(i % 3000) + "\r\n";
+  const std::string table = folder.Write("long.txt", rows);
+  testing_support::ScriptedBoxes boxes;
+  ConvertTable({table, folder.Path("long.kml"), folder.Path("long.kml")}, boxes);
+  ASSERT_EQ(boxes.shown.back(), std::string("information: ") + kReadyText);
+  EXPECT_TRUE(Xmllint(folder.Path("long.kml")));
+  const auto track = ReadWithGdal(folder.Path("long.kml"), true);
+  ASSERT_EQ(track.size(), static_cast<std::size_t>(kPoints));
+  for (int i = 0; i < kPoints; i += 49999) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(track[i].latitude, i / 60000 + i % 60000 / 1000.0 / 60, 1e-6);
+    EXPECT_EQ(track[i].metres, i % 3000);
   }
 }
 
