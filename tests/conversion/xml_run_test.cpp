@@ -294,5 +294,25 @@ TEST_F(XmlRunTest, WritesDecimalAltitudesWhereTheyFit) {
   EXPECT_EQ(last.summary.remarkedLines, 1);
 }
 
+// A table read by its heading's names gives GPX and KML the same text as
+// typed and the same decimal heights as the fixed columns do.
+TEST_F(XmlRunTest, TablesReadByTheirHeadingAlike) {
+  const std::string table =
+      "Название\tШирота\tДолгота\tВысота\tТип\r\n"
+      "\"Камень \"\"Три брата\"\"\"\t53.5\t50.25\t1234,5\tP\r\n"
+      "T1\t53.6\t50.35\t\tT\r\n";
+  EXPECT_EQ(Run(table, "a.gpx", "a.gpx"), Shown{kReady});
+  EXPECT_NE(Read("a.gpx").find("<wpt lat=\"53.500000\" lon=\"50.250000\"><ele>1234.5</ele>"
+                               "<name>Камень &quot;Три брата&quot;</name>"),
+            std::string::npos)
+      << Read("a.gpx");
+  EXPECT_EQ(Run(table, "a.kml", "a.kml"), Shown{kReady});
+  EXPECT_NE(Read("a.kml").find("<altitudeMode>absolute</altitudeMode>"
+                               "<coordinates>50.250000,53.500000,1234.5</coordinates>"),
+            std::string::npos)
+      << Read("a.kml");
+  EXPECT_EQ(last.summary.remarkedLines, 0);
+}
+
 }  // namespace
 }  // namespace tavrinok
