@@ -239,21 +239,24 @@ bool ReadPlainDegrees(std::string_view text, CoordinateReading& reading) {
   std::int64_t micro = whole * 1000000;
   if (at < text.size()) {
     if (text[at] != '.' && text[at] != ',') return false;
-    std::int64_t scale = 100000;
+    constexpr int kKept = 6;  // millionths
+    std::int64_t fraction = 0;
+    int kept = 0;
     int next = -1;  // the seventh decimal
     bool beyond = false;
     for (++at; at < text.size(); ++at) {
       if (!IsDigit(text[at])) return false;
       const int digit = text[at] - '0';
-      if (scale > 0) {
-        micro += digit * scale;
-        scale /= 10;
+      if (kept < kKept) {
+        fraction = fraction * 10 + digit;
+        ++kept;
       } else if (next < 0) {
         next = digit;
       } else {
         beyond |= digit != 0;
       }
     }
+    micro += fraction * static_cast<std::int64_t>(kPowersOfTen[kKept - kept]);
     if (next > 5 || (next == 5 && (beyond || (micro & 1)))) ++micro;
   }
   reading.notation = Notation::kDegrees;

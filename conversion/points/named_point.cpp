@@ -74,9 +74,7 @@ bool NamedPointReader::HalfFilled(std::span<const std::string_view> cells) const
 
 PointKind NamedPointReader::Kind(std::span<const std::string_view> cells) const {
   if (!map_.Has(ColumnKind::kMarker)) return {true, false};
-  SourceRecord marker;
-  marker.fields[kKindMarker] = Cell(cells, map_.Column(ColumnKind::kMarker));
-  return Classify(marker);
+  return ClassifyMarker(Cell(cells, map_.Column(ColumnKind::kMarker)));
 }
 
 std::string_view NamedPointReader::CoordinateText(std::span<const std::string_view> cells,

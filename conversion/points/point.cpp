@@ -254,10 +254,9 @@ std::string CoordinateText(const Coordinate& c) {
   return text;
 }
 
-std::optional<RowRejection> PointReader::Read(const Row& row, PointKind kind, Point& point) {
-  const SourceRecord& cells = row.cells;
-  std::string_view latMinutes = cells[kLatMinutes];
-  std::string_view lonMinutes = cells[kLonMinutes];
+PointReader::MinutesCells PointReader::MinutesOf(const Row& row) {
+  std::string_view latMinutes = row.cells[kLatMinutes];
+  std::string_view lonMinutes = row.cells[kLonMinutes];
   if (row.encoding == TextEncoding::kUtf8 &&
       static_cast<unsigned char>(row.decimalSeparator) >= 0x80) {
     // A separator beyond ASCII is a Windows-1251 byte; so must the minutes be.
@@ -268,14 +267,32 @@ std::optional<RowRejection> PointReader::Read(const Row& row, PointKind kind, Po
     latMinutes = latMinutes_;
     lonMinutes = lonMinutes_;
   }
+  return {latMinutes, lonMinutes};
+}
+
+bool PointReader::ReadCoordinates(const Row& row, const MinutesCells& minutes, Coordinate& latitude,
+                                  Coordinate& longitude, std::optional<Field>& cut) {
+  return ReadCoordinate(row.cells[kLatDegrees], minutes.latitude, row.decimalSeparator, kLatDegrees,
+                        latitude, cut) &&
+         ReadCoordinate(row.cells[kLonDegrees], minutes.longitude, row.decimalSeparator,
+                        kLonDegrees, longitude, cut);
+}
+
+bool PointReader::Reads(const Row& row) {
   Coordinate latitude;
   Coordinate longitude;
   std::optional<Field> cut;
-  if (!ReadCoordinate(cells[kLatDegrees], latMinutes, row.decimalSeparator, kLatDegrees, latitude,
-                      cut) ||
-      !ReadCoordinate(cells[kLonDegrees], lonMinutes, row.decimalSeparator, kLonDegrees, longitude,
-                      cut))
-    return FindRejection(cells, latMinutes, lonMinutes, row.decimalSeparator);
+  return IsComplete(row.cells) && ReadCoordinates(row, MinutesOf(row), latitude, longitude, cut);
+}
+
+std::optional<RowRejection> PointReader::Read(const Row& row, PointKind kind, Point& point) {
+  const SourceRecord& cells = row.cells;
+  Coordinate latitude;
+  Coordinate longitude;
+  std::optional<Field> cut;
+  const MinutesCells minutes = MinutesOf(row);
+  if (!ReadCoordinates(row, minutes, latitude, longitude, cut))
+    return FindRejection(cells, minutes.latitude, minutes.longitude, row.decimalSeparator);
   point.lineNumber = row.lineNumber;
   point.kind = kind;
   point.name = Trim(cells[kName]);

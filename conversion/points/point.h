@@ -89,8 +89,19 @@ class PointReader {
  public:
   // Reads a complete row; the point's views are into the row.
   std::optional<RowRejection> Read(const Row& row, PointKind kind, Point& point);
+  // Whether Read() would give the row a point.
+  bool Reads(const Row& row);
 
  private:
+  // The minutes cells as the number rules take them.
+  struct MinutesCells {
+    std::string_view latitude;
+    std::string_view longitude;
+  };
+  MinutesCells MinutesOf(const Row& row);
+  static bool ReadCoordinates(const Row& row, const MinutesCells& minutes, Coordinate& latitude,
+                              Coordinate& longitude, std::optional<Field>& cut);
+
   std::string latMinutes_;
   std::string lonMinutes_;
 };

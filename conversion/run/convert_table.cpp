@@ -53,7 +53,8 @@ struct Survey {
   bool anyTrack = false;
   RunSummary summary;  // whole only when no line converts
   bool fractionalDegrees = false;
-  std::int64_t rows = 0;  // complete or not, as far as read
+  std::int64_t rows = 0;          // complete or not, as far as read
+  bool fixedColumnsRead = false;  // in a survey by the heading: a row of the fixed layout
   // What a GPX or KML file must say before its points: read only for them.
   Bounds waypointBounds;
   Bounds trackBounds;
@@ -156,10 +157,19 @@ class PointPass {
     if (columns_) named_.emplace(*columns_);
   }
 
+  // While surveying by the heading: stop at a row the fixed columns read,
+  // which makes the table one of the fixed layout after all.
+  void WatchFixedColumns() { watchFixed_ = true; }
+  bool FixedColumnsRead() const { return fixedRead_; }
+
   // The next complete row; nullptr at the end.
   const Row* NextComplete() {
     while (const Row* row = rows_->Next()) {
       ++rowsRead_;
+      if (watchFixed_ && reader_.Reads(*row)) {
+        fixedRead_ = true;
+        return nullptr;
+      }
       const bool complete = named_ ? NamedComplete(*row) : FixedComplete(*row);
       // The rows above the first row of points: titles and the heading.
       if (judgeDatum_ && complete && (named_ || !skips_.IsHeading(*row)))
@@ -288,15 +298,23 @@ class PointPass {
   std::int64_t rowsRead_ = 0;
   bool fractionalDegrees_ = false;
   bool otherIncomplete_ = false;
+  bool watchFixed_ = false;
+  bool fixedRead_ = false;
 };
 
-// The heading that names the coordinates, read from the table's start.
+enum class AboveFixedRows { kAnywhere, kOnly };
+
+// The heading that names the coordinates, read from the table's start; or
+// only one above every row the fixed columns read.
 std::optional<ColumnMap> FindHeading(InputFile& source, const SourceFormat& format,
-                                     const ReaderOptions& options) {
+                                     const ReaderOptions& options, AboveFixedRows where) {
   const auto rows = OpenRows(source, format, options);
   HeadingFinder finder;
-  while (const Row* row = rows->Next())
+  PointReader fixed;
+  while (const Row* row = rows->Next()) {
+    if (where == AboveFixedRows::kOnly && fixed.Reads(*row)) return std::nullopt;
     if (finder.Feed(row->lineNumber, rows->AllCells())) return finder.Map();
+  }
   if (finder.Finish()) return finder.Map();
   return std::nullopt;
 }
@@ -346,24 +364,28 @@ class Run {
   void Execute() {
     if (!OpenSource()) return;
     format_ = ExamineSource(*source_, reading_);
-    source_->Rewind();
-    Survey survey = SurveyTable();
-    if (!format_.spreadsheet) survey.summary.encoding = format_.encoding;
-    if (!survey.anyWaypoint && !survey.anyTrack) {
+    Survey survey = SurveyByHeading() ? SurveyTable(FixedColumns::kWatched) : Survey();
+    if (survey.fixedColumnsRead) columns_.reset();
+    if (!columns_) {
+      source_->Rewind();
+      survey = SurveyTable(FixedColumns::kRead);
+    }
+    if (!columns_ && !survey.anyWaypoint && !survey.anyTrack) {
       // The fixed columns give no point: the heading may name the columns.
       const bool fractionalDegrees = survey.fractionalDegrees;
       const bool anyComplete = survey.complete.waypoints + survey.complete.tracks > 0;
       source_->Rewind();
-      columns_ = FindHeading(*source_, format_, reading_);
+      columns_ = FindHeading(*source_, format_, reading_, AboveFixedRows::kAnywhere);
       if (columns_) {
         source_->Rewind();
-        survey = SurveyTable();
+        survey = SurveyTable(FixedColumns::kRead);
       } else if (fractionalDegrees) {
         survey.summary.noPointCause = NoPointCause::kFractionalDegrees;
       } else if (!anyComplete && survey.rows > 0) {
         survey.summary.noPointCause = NoPointCause::kNoHeading;
       }
     }
+    if (!format_.spreadsheet) survey.summary.encoding = format_.encoding;
     if (!survey.anyWaypoint && !survey.anyTrack) {
       // Nothing would be written: nothing is asked, created or replaced.
       events_.NoPoints(paths_.source, survey.summary);
@@ -438,13 +460,27 @@ class Run {
     return format == OutputFormat::kOzi || !refusal;
   }
 
-  Survey SurveyTable() {
+  // A table with a heading above every row its fixed columns read, if any
+  // does, is surveyed by the heading, and the fixed columns watched meanwhile:
+  // one pass less than trying them first. A row they read sends the table
+  // back to the fixed layout.
+  bool SurveyByHeading() {
+    source_->Rewind();
+    columns_ = FindHeading(*source_, format_, reading_, AboveFixedRows::kOnly);
+    source_->Rewind();
+    return columns_.has_value();
+  }
+
+  enum class FixedColumns { kRead, kWatched };
+
+  Survey SurveyTable(FixedColumns fixed) {
     Survey survey;
     survey.summary.uncutLines = !format_.spreadsheet && format_.delimiter == 0;
     // A GPX file starts with the bounds of its points: every point is read.
     const bool readAll =
         waypointFormat_ == OutputFormat::kGpx || trackFormat_ == OutputFormat::kGpx;
     PointPass pass(*source_, format_, reading_, options_.datum, Columns(), survey.summary);
+    if (fixed == FixedColumns::kWatched) pass.WatchFixedColumns();
     while (const Row* row = pass.NextComplete()) {
       const PointKind kind = pass.Kind(*row);
       survey.complete.waypoints += kind.waypoint;
@@ -476,6 +512,7 @@ class Run {
     survey.fractionalDegrees = pass.OnlyFractionalDegrees();
     survey.rows = pass.RowsRead();
     survey.summary.datumCell = pass.DatumDecidedBy();
+    survey.fixedColumnsRead = pass.FixedColumnsRead();
     return survey;
   }
 

@@ -62,18 +62,16 @@ const Row* TextTable::Next() {
 std::span<const std::string_view> TextTable::AllCells() {
   if (cut_) return allCells_;
   cut_ = true;
-  allCells_.clear();
   // A line of eight cells or fewer is cut already: its last cell ends it.
   const std::string_view last = row_.cells[kKindMarker];
-  if (last.data() + last.size() == line_.data() + line_.size()) {
-    allCells_.assign(row_.cells.fields.begin(), row_.cells.fields.end());
-    return allCells_;
-  }
+  if (last.data() + last.size() == line_.data() + line_.size())
+    return allCells_ = row_.cells.fields;
+  longLine_.clear();
   std::size_t start = 0;
   for (std::size_t tab; (tab = line_.find('\t', start)) != std::string_view::npos; start = tab + 1)
-    allCells_.push_back(line_.substr(start, tab - start));
-  allCells_.push_back(line_.substr(start));
-  return allCells_;
+    longLine_.push_back(line_.substr(start, tab - start));
+  longLine_.push_back(line_.substr(start));
+  return allCells_ = longLine_;
 }
 
 }  // namespace tavrinok

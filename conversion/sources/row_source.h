@@ -73,8 +73,9 @@ class TextTable final : public RowSource {
   LineReader reader_;
   Row row_;
   std::string_view line_;
-  std::vector<std::string_view> allCells_;
-  bool cut_ = false;  // allCells_ holds the current line's
+  std::span<const std::string_view> allCells_;  // the row's, or longLine_
+  std::vector<std::string_view> longLine_;      // a line of more than eight cells
+  bool cut_ = false;                            // allCells_ is the current line's
 };
 
 }  // namespace tavrinok

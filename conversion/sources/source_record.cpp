@@ -26,12 +26,12 @@ bool IsComplete(const SourceRecord& record) {
   return true;
 }
 
-PointKind Classify(const SourceRecord& record) {
+PointKind ClassifyMarker(std::string_view marker) {
   // One look at each byte of the marker, as every line of both passes is
   // classified.
   bool hasP = false;
   bool hasT = false;
-  for (const char c : record[kKindMarker]) {
+  for (const char c : marker) {
     const char upper = AsciiUpper(c);
     hasP |= upper == 'P';
     hasT |= upper == 'T';

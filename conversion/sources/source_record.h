@@ -44,6 +44,9 @@ inline SourceRecord SplitLine(std::string_view line) {
 bool IsComplete(const SourceRecord& record);
 
 // P anywhere in the marker makes a waypoint; T, or no P at all, a track point.
-PointKind Classify(const SourceRecord& record);
+PointKind ClassifyMarker(std::string_view marker);
+inline PointKind Classify(const SourceRecord& record) {
+  return ClassifyMarker(record[kKindMarker]);
+}
 
 }  // namespace tavrinok

@@ -91,6 +91,36 @@ TEST(NamedTableMarkers, TheMarkerColumnSendsRowsAsTheFixedOneDoes) {
                 "1,B, 3.000000,4.000000,0,0,0,3,0,65535,, 0,0,0,-777,6,0,17,0,10.0,2,,,\r\n");
 }
 
+// A row the fixed columns read makes the table one of the fixed layout,
+// wherever it stands below a heading that names the columns.
+TEST(NamedTableLayout, ARowOfTheFixedColumnsBelowTheHeadingWins) {
+  TempFolder folder;
+  ScriptedBoxes boxes;
+  const std::string waypoints = folder.Path("o.wpt");
+  ConvertTable({folder.Write("in.txt",
+                             "Name\tLat\tLon\r\nA\t53.1\t50.1\r\nB\t53.2\t50.2\r\n"
+                             "WPT1\t53\t12.123\t50\t25.123\t100\tLake\tP\r\n"),
+                waypoints, folder.Path("o.plt")},
+               boxes);
+  EXPECT_EQ(ReadFile(waypoints), kWaypointHeader + kLake);
+  EXPECT_EQ(HeadingReadingNote(boxes.summary), "");
+}
+
+// The notes of a table read by its heading name its encoding.
+TEST(NamedTableLayout, TheNotesKeepTheTablesEncoding) {
+  TempFolder folder;
+  ScriptedBoxes boxes;
+  ConvertTable({folder.Write("in.txt",
+                             "Имя\tШирота\tДолгота\r\nОзеро\tдалеко\t50\r\n"
+                             "Родник\t53.1\t50.1\r\n"),
+                folder.Path("o.wpt"), folder.Path("o.plt")},
+               boxes);
+  ASSERT_EQ(boxes.summary.encoding, TableEncoding::kUtf8);
+  EXPECT_NE(ClosingNote(boxes.summary).find("UTF-8"), std::string::npos);
+  ASSERT_EQ(boxes.summary.firstSkipped.size(), 1u);
+  EXPECT_EQ(boxes.summary.firstSkipped[0].text, "\xE4\xE0\xEB\xE5\xEA\xEE");  // далеко
+}
+
 // Every row below the heading that looks like a point and gives none is
 // named with its reason; the rest are written.
 TEST(NamedTableSkips, NameEachRowThatGivesNoPoint) {
