@@ -1,13 +1,21 @@
 #include "conversion/sources/csv_cutter.h"
 
+#include <algorithm>
+
 namespace tavrinok {
 
+CsvCutter::CsvCutter(char delimiter) : delimiter_(delimiter), cells_(kFieldCount) {}
+
 void CsvCutter::Append(std::string_view bytes) {
-  if (cell_ < kFieldCount) cells_[cell_].append(bytes);
+  if (cell_ >= kKeptCells) return;
+  if (cell_ >= cells_.size()) cells_.resize(cell_ + 1);
+  cells_[cell_].append(bytes);
 }
 
 void CsvCutter::Clear() {
-  for (std::string& cell : cells_) cell.clear();
+  // Only the record's own cells hold bytes; the rest stay empty for the next.
+  const std::size_t used = std::min(cell_ + 1, cells_.size());
+  for (std::size_t i = 0; i < used; ++i) cells_[i].clear();
   cell_ = 0;
   state_ = State::kCellStart;
   started_ = false;

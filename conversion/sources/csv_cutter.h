@@ -6,10 +6,11 @@
 // quote runs to the end of the input, as in Calc and Excel.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/sources/source_record.h"
 
@@ -17,18 +18,21 @@ namespace tavrinok {
 
 class CsvCutter {
  public:
-  explicit CsvCutter(char delimiter) : delimiter_(delimiter) {}
+  // The cells a record keeps; later ones are counted, so that a record of
+  // any number of cells costs no more than these.
+  static constexpr std::size_t kKeptCells = 1024;
+
+  explicit CsvCutter(char delimiter);
 
   // Cuts the record that goes on in `text`: returns how many bytes of it
-  // were used, and `ended` when a line end finished the record there. The
-  // cells are kept only up to kFieldCount; later ones are counted.
+  // were used, and `ended` when a line end finished the record there.
   std::size_t Cut(std::string_view text, bool& ended);
   // Whether the record being cut has any byte yet; at the end of the input,
   // a record without one is no record.
   bool Started() const { return started_; }
-  // The record's first cells, unquoted; a line end inside quotes is "\n".
-  const std::array<std::string, kFieldCount>& cells() const { return cells_; }
-  std::array<std::string, kFieldCount>& cells() { return cells_; }
+  // The record's kept cells, unquoted, at least kFieldCount of them (those
+  // the record lacks are empty); a line end inside quotes is "\n".
+  std::span<std::string> cells() { return cells_; }
   std::size_t CellCount() const { return cell_ + 1; }
   // Starts the next record.
   void Clear();
@@ -39,7 +43,7 @@ class CsvCutter {
   void Append(char byte) { Append(std::string_view(&byte, 1)); }
 
   const char delimiter_;
-  std::array<std::string, kFieldCount> cells_;
+  std::vector<std::string> cells_;
   std::size_t cell_ = 0;
   State state_ = State::kCellStart;
   bool started_ = false;

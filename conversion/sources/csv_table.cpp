@@ -1,5 +1,6 @@
 #include "conversion/sources/csv_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "conversion/sheets/sheet_cells.h"
@@ -83,7 +84,22 @@ const Row* CsvTable::Next() {
     CellAsField(cell);
     row_.cells.fields[i] = cell;
   }
+  cut_ = false;
   return &row_;
+}
+
+std::span<const std::string_view> CsvTable::AllCells() {
+  const std::size_t count = std::min(cutter_.CellCount(), CsvCutter::kKeptCells);
+  if (count <= kFieldCount) return row_.cells.fields;
+  if (cut_) return allCells_;
+  cut_ = true;
+  allCells_.assign(row_.cells.fields.begin(), row_.cells.fields.end());
+  for (std::size_t i = kFieldCount; i < count; ++i) {
+    std::string& cell = cutter_.cells()[i];
+    CellAsField(cell);
+    allCells_.push_back(cell);
+  }
+  return allCells_;
 }
 
 }  // namespace tavrinok

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "conversion/files/file_layer.h"
 #include "conversion/sources/csv_cutter.h"
@@ -26,16 +27,15 @@ char CellDelimiter(std::string_view start);
 
 // One row per record, its cells as a text export gives them (CellAsField):
 // the table converts as the same table saved with TABs does. Ctrl-Z ends the
-// input, as in a text table; a record holds no more than its first cells, so
-// a line of any number of cells costs no more than them.
+// input, as in a text table.
 class CsvTable final : public RowSource {
  public:
   // With ',' between cells no unquoted cell holds a decimal comma, so the
   // cells of such a table are read with a point.
   CsvTable(ByteSource& raw, TableEncoding encoding, char delimiter, char decimalSeparator);
   const Row* Next() override;
-  // A record keeps its first eight cells: a heading's names are read in them.
-  std::span<const std::string_view> AllCells() override { return row_.cells.fields; }
+  // Up to CsvCutter::kKeptCells: a heading's names are read in them.
+  std::span<const std::string_view> AllCells() override;
 
  private:
   bool Refill();
@@ -48,6 +48,8 @@ class CsvTable final : public RowSource {
   std::size_t end_ = 0;
   bool finished_ = false;  // Ctrl-Z seen or the source is exhausted
   Row row_;
+  std::vector<std::string_view> allCells_;  // of a record of more than eight cells
+  bool cut_ = false;                        // allCells_ is the current record's
 };
 
 }  // namespace tavrinok

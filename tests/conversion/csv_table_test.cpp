@@ -145,6 +145,25 @@ TEST(CsvTableTest, TellsTheRecordsWithBytesReplaced) {
   EXPECT_EQ(replaced, (std::vector<bool>{false, true, false}));
 }
 
+// A heading's names are looked for in every cell, as far as a record keeps
+// them; a short record after a long one has only its own.
+TEST(CsvTableTest, GivesAllTheCellsOfARecord) {
+  MemorySource source("1;2;3;4;5;6;7;8;9;\"x;y\";\"a\"\"b\"\nB;2\n");
+  CsvTable table(source, TableEncoding::kUtf8, ';', '.');
+  ASSERT_NE(table.Next(), nullptr);
+  const auto wide = table.AllCells();
+  ASSERT_EQ(wide.size(), 11u);
+  EXPECT_EQ(wide[7], "8");
+  EXPECT_EQ(wide[9], "x;y");
+  EXPECT_EQ(wide[10], "\"a\"\"b\"");
+  ASSERT_NE(table.Next(), nullptr);
+  const auto narrow = table.AllCells();
+  ASSERT_EQ(narrow.size(), 8u);
+  EXPECT_EQ(narrow[0], "B");
+  EXPECT_EQ(narrow[1], "2");
+  EXPECT_EQ(narrow[2], "");
+}
+
 // A cell of any length is read whole, across the reads of the source.
 TEST(CsvTableTest, ReadsACellLongerThanItsBuffer) {
   const std::string longCell(200 * 1024, 'x');

@@ -91,6 +91,19 @@ TEST(NamedTableMarkers, TheMarkerColumnSendsRowsAsTheFixedOneDoes) {
                 "1,B, 3.000000,4.000000,0,0,0,3,0,65535,, 0,0,0,-777,6,0,17,0,10.0,2,,,\r\n");
 }
 
+// A CSV export of many columns, the coordinates among the last.
+TEST(NamedCsv, ReadsAHeadingPastTheEighthColumn) {
+  TempFolder folder;
+  ScriptedBoxes boxes;
+  const std::string waypoints = folder.Path("o.wpt");
+  ConvertTable({folder.Write("in.csv",
+                             "id,time,a,b,c,d,e,f,g,Name,Desc,Ele,Lat,Lon\r\n"
+                             "7,10:00,,,,,,,,WPT1,\"Lake\",100,53.20205,50.4187167\r\n"),
+                waypoints, folder.Path("o.plt")},
+               boxes);
+  EXPECT_EQ(ReadFile(waypoints), kWaypointHeader + kLake);
+}
+
 // A row the fixed columns read makes the table one of the fixed layout,
 // wherever it stands below a heading that names the columns.
 TEST(NamedTableLayout, ARowOfTheFixedColumnsBelowTheHeadingWins) {
