@@ -6,13 +6,21 @@
 # of the fuzz corpora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+# Each step's time is said at the end, to see where the run goes.
+times=()
+step() {
+  local start=$SECONDS
+  "$@"
+  times+=("$(printf '%5d s  %s' $((SECONDS - start)) "$*")")
+}
+step scripts/install-deps.sh
 # Every build of the tests fails on a compiler warning.
 export WARNINGS_AS_ERRORS=ON
-scripts/build.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)"
-scripts/test-windows.sh
-scripts/test-arm64.sh
-scripts/package-test.sh
-scripts/sanitize.sh
-scripts/fuzz.sh
+step scripts/build.sh
+step ctest --test-dir build --output-on-failure -j"$(nproc)"
+step scripts/test-windows.sh
+step scripts/test-arm64.sh
+step scripts/package-test.sh
+step scripts/sanitize.sh
+step scripts/fuzz.sh
+printf '%s\n' "Every test passed; the steps took:" "${times[@]}"
