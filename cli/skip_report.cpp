@@ -23,7 +23,34 @@ bool WholeCoordinate(Rejection why) {
   }
 }
 
+// The cell a grid table's refusal is about; none for others.
+const char* GridCellName(Rejection why) {
+  switch (why) {
+    case Rejection::kNorthingEmpty:
+    case Rejection::kNorthingNotANumber:
+    case Rejection::kShortNorthing:
+    case Rejection::kOtherGrid:
+      return "X";
+    case Rejection::kEastingEmpty:
+    case Rejection::kEastingNotANumber:
+    case Rejection::kShortEasting:
+    case Rejection::kMillionsOutOfRange:
+    case Rejection::kEastingTooFar:
+    case Rejection::kFarFromMeridian:
+      return "Y";
+    case Rejection::kNotAZone:
+    case Rejection::kZoneOutOfRange:
+    case Rejection::kZonesDisagree:
+      return "зона";
+    case Rejection::kNoHemisphere:
+      return "полушарие";
+    default:
+      return nullptr;
+  }
+}
+
 const char* CellName(Field cell, Rejection why) {
+  if (const char* grid = GridCellName(why)) return grid;
   if (why == Rejection::kNoWgs84Place)
     return cell == kLatDegrees ? "широта СК-42" : "долгота СК-42";
   if ((cell == kLatDegrees || cell == kLonDegrees) && WholeCoordinate(why))
@@ -93,6 +120,30 @@ const char* Reason(const SkippedLine& line) {
     case Rejection::kOffTheGlobe:
       return line.cell == kLatDegrees ? "вне [-90, 90], в GPX и KML не пишется"
                                       : "вне [-180, 180], в GPX и KML не пишется";
+    case Rejection::kNorthingEmpty:
+    case Rejection::kEastingEmpty:
+      return "пусто";
+    case Rejection::kShortNorthing:
+    case Rejection::kShortEasting:
+      return "нужна полная координата в метрах (Y с номером зоны в миллионах или столбец зоны), "
+             "а не подпись сетки или километры";
+    case Rejection::kNotAZone:
+      return "не номер зоны";
+    case Rejection::kNoHemisphere:
+      return "для UTM нужно полушарие N или S (в ячейке зоны, как «37N», или в своём столбце)";
+    case Rejection::kZoneOutOfRange:
+      return "зона вне 1–60";
+    case Rejection::kMillionsOutOfRange:
+      return "номер зоны в миллионах вне 1–60";
+    case Rejection::kZonesDisagree:
+      return "не совпадает с номером зоны в миллионах Y";
+    case Rejection::kEastingTooFar:
+      return "500 км и дальше от осевого меридиана зоны";
+    case Rejection::kFarFromMeridian:
+      return "точка дальше 5° от осевого меридиана зоны; не перепутаны ли X и Y?";
+    case Rejection::kOtherGrid:
+      return "в заголовке названа другая система координат; читаются СК-42 (Гаусса–Крюгера) и "
+             "UTM";
     default:
       return "не число";
   }

@@ -40,6 +40,23 @@ const char* OffTheGlobeWords(const RunSummary& summary) {
              : "";
 }
 
+bool IsEmptyCell(Rejection why) {
+  return why == Rejection::kEmpty || why == Rejection::kNorthingEmpty ||
+         why == Rejection::kEastingEmpty;
+}
+
+// The usual causes of grid rows that give no point.
+std::string GridSentence(const RunSummary& summary) {
+  std::string sentence;
+  if (Any(summary, Rejection::kShortNorthing) || Any(summary, Rejection::kShortEasting))
+    sentence += " Нужны полные координаты в метрах, а не подписи сетки или километры.";
+  if (Any(summary, Rejection::kFarFromMeridian))
+    sentence += " Есть точки дальше 5° от осевого меридиана зоны: не перепутаны ли X и Y?";
+  if (Any(summary, Rejection::kOtherGrid))
+    sentence += " Читаются только СК-42 (проекция Гаусса–Крюгера) и UTM.";
+  return sentence;
+}
+
 }  // namespace
 
 std::string NoOutputNameText(RunEvents::Output output) {
@@ -160,15 +177,18 @@ std::string SkippedLinesNote(const RunSummary& summary) {
   std::vector<std::int64_t> numbers;
   for (const SkippedLine& line : summary.firstSkipped) numbers.push_back(line.lineNumber);
   std::string note = "Пропущены строки: " + LineNumbers(numbers, summary.skippedLines);
-  const bool allEmpty =
-      std::all_of(summary.firstSkipped.begin(), summary.firstSkipped.end(),
-                  [](const SkippedLine& line) { return line.why == Rejection::kEmpty; });
+  const bool allEmpty = std::all_of(summary.firstSkipped.begin(), summary.firstSkipped.end(),
+                                    [](const SkippedLine& line) { return IsEmptyCell(line.why); });
   if (allEmpty)
     note += " — в них пусты ячейки, нужные точке";
   else
     note += std::string(" — числа в них не читаются") +
-            (Any(summary, Rejection::kEmpty) ? " или пусты" : "") + OffTheGlobeWords(summary);
-  return note + ".";
+            (std::any_of(summary.firstSkipped.begin(), summary.firstSkipped.end(),
+                         [](const SkippedLine& line) { return IsEmptyCell(line.why); })
+                 ? " или пусты"
+                 : "") +
+            OffTheGlobeWords(summary);
+  return note + "." + GridSentence(summary);
 }
 
 namespace {
@@ -181,6 +201,14 @@ const char* ColumnWord(ColumnKind kind) {
       return "Широта";
     case ColumnKind::kLongitude:
       return "Долгота";
+    case ColumnKind::kNorthing:
+      return "X";
+    case ColumnKind::kEasting:
+      return "Y";
+    case ColumnKind::kZone:
+      return "Зона";
+    case ColumnKind::kHemisphere:
+      return "Полушарие";
     case ColumnKind::kAltitude:
       return "Высота";
     case ColumnKind::kDescription:
@@ -225,7 +253,24 @@ std::string HeadingReadingNote(const RunSummary& summary) {
   return notations.empty() ? note : note + "; координаты " + notations;
 }
 
+std::string GridText(const GridZones& zones) {
+  std::string list;
+  std::size_t count = 0;
+  const bool utm = zones.grid == Grid::kUtm;
+  for (const auto* hemisphere : {&zones.north, &zones.south})
+    for (std::size_t zone = 1; zone < hemisphere->size(); ++zone) {
+      if (!hemisphere->test(zone)) continue;
+      list += (count++ > 0 ? ", " : "") + std::to_string(zone);
+      if (utm) list += hemisphere == &zones.north ? "N" : "S";
+    }
+  if (count == 0) return {};
+  const std::string from = utm ? "UTM" : "СК-42, проекция Гаусса–Крюгера";
+  return "Координаты пересчитаны из " + from + (count == 1 ? ", зона " : ", зоны ") + list +
+         ", в WGS 84.";
+}
+
 std::string DatumNote(const RunSummary& summary) {
+  if (summary.gridZones.Any()) return GridText(summary.gridZones);
   const DatumCell& cell = summary.datumCell;
   if (summary.movedFromSk42) {
     if (cell.naming != DatumNaming::kSk42) return kMovedFromSk42Text;

@@ -37,8 +37,13 @@ std::string RemarkText(const RemarkedLine& line, TableEncoding encoding);
 // «Столбцы по заголовку: Название, Широта, Долгота; координаты в градусах с
 // долями» for a table read by its heading's names; empty otherwise.
 std::string HeadingReadingNote(const RunSummary& summary);
-// The datum line: that the points were moved from SK-42, and by which
-// heading cell, or why a cell naming SK-42 moved nothing; empty otherwise.
+// «Координаты пересчитаны из СК-42, проекция Гаусса–Крюгера, зона 7, в
+// WGS 84.» after a run that read grid coordinates; empty after one that
+// read none.
+std::string GridText(const GridZones& zones);
+// The datum line: the grid and zones the points were read in; or that they
+// were moved from SK-42, and by which heading cell, or why a cell naming
+// SK-42 moved nothing; empty otherwise.
 std::string DatumNote(const RunSummary& summary);
 // The likeliest cause a table gave no point, when the skipped rows do not
 // tell it: decimal degrees in the fixed columns, or no heading; empty

@@ -24,19 +24,19 @@ bool Short(double metres) {
 }
 
 GridRefusal ReadZone(Grid grid, const GridCoordinates& c, int& zone, double& easting) {
-  const bool shortNorthing = !(grid == Grid::kUtm && !c.south) && Short(c.northing);
-  if (shortNorthing || Short(c.easting)) return GridRefusal::kShortValue;
+  if (!(grid == Grid::kUtm && !c.south) && Short(c.northing)) return GridRefusal::kShortNorthing;
+  if (Short(c.easting)) return GridRefusal::kShortEasting;
   easting = c.easting;
   if (grid == Grid::kGaussKruger && std::fabs(c.easting) >= kZoneMillions) {
     const double millions = std::floor(c.easting / kZoneMillions);
     easting -= millions * kZoneMillions;
     if (c.zone && *c.zone != millions) return GridRefusal::kZonesDisagree;
-    if (millions < 1 || millions > kZones) return GridRefusal::kZoneOutOfRange;
+    if (millions < 1 || millions > kZones) return GridRefusal::kMillionsOutOfRange;
     zone = static_cast<int>(millions);
     return GridRefusal::kNone;
   }
   // A Gauss–Krüger easting without its millions needs the zone column.
-  if (!c.zone) return GridRefusal::kShortValue;
+  if (!c.zone) return GridRefusal::kShortEasting;
   if (*c.zone < 1 || *c.zone > kZones) return GridRefusal::kZoneOutOfRange;
   zone = *c.zone;
   return GridRefusal::kNone;

@@ -18,14 +18,18 @@ struct GridCoordinates {
   bool south = false;       // UTM's false northing of 10 000 000 m
 };
 
-// Why grid coordinates give no point.
+// Why grid coordinates give no point. Short values are grid labels or
+// kilometres, where a full coordinate in metres is needed; a Gauss–Krüger
+// easting without its zone's millions is short without a zone column.
 enum class GridRefusal {
   kNone,
-  kShortValue,       // grid labels or kilometres: a full coordinate is needed
-  kZoneOutOfRange,   // not 1 to 60
-  kZonesDisagree,    // the zone column and the easting's millions
-  kEastingTooFar,    // 500 km or more from the false easting
-  kFarFromMeridian,  // more than 5 degrees of longitude, as with X and Y swapped
+  kShortNorthing,
+  kShortEasting,
+  kZoneOutOfRange,      // the zone column's, not 1 to 60
+  kMillionsOutOfRange,  // the easting's millions, not 1 to 60
+  kZonesDisagree,       // the zone column and the easting's millions
+  kEastingTooFar,       // 500 km or more from the false easting
+  kFarFromMeridian,     // more than 5 degrees of longitude, as with X and Y swapped
 };
 
 struct GridPoint {

@@ -1,6 +1,5 @@
 #include "conversion/datums/sk42_points.h"
 
-
 #include "conversion/datums/pulkovo_1942.h"
 #include "conversion/text/text_rules.h"
 
@@ -8,6 +7,8 @@ namespace tavrinok {
 namespace {
 
 constexpr std::int64_t kMillion = 1000000;
+
+}  // namespace
 
 Coordinate FromDegrees(double degrees) {
   // One extended product rounded to nearest, ties to even, as the minutes.
@@ -18,8 +19,6 @@ Coordinate FromDegrees(double degrees) {
   c.fraction = static_cast<std::int32_t>(c.microdegrees % kMillion);
   return c;
 }
-
-}  // namespace
 
 std::optional<RowRejection> MoveToWgs84(Point& point) {
   if (point.latitude.microdegrees > 90 * kMillion)

@@ -9,6 +9,10 @@
 
 namespace tavrinok {
 
+// A WGS 84 coordinate computed from the table's: its value in millionths of
+// a degree, rounded half to even as the minutes are, and no degrees text.
+Coordinate FromDegrees(double degrees);
+
 // The point's coordinates become its WGS 84 ones, as values in millionths
 // of a degree, rounded half to even as the minutes are. A latitude beyond
 // +-90 or a longitude beyond +-180 cannot be moved: the row is rejected, the

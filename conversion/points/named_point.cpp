@@ -52,7 +52,24 @@ std::optional<std::int64_t> Millimetres(std::string_view text,
   return metres ? std::optional<std::int64_t>(std::int64_t{*metres} * 1000) : std::nullopt;
 }
 
+std::optional<Grid> GridOf(CoordinateSystem system) {
+  switch (system) {
+    case CoordinateSystem::kGaussKruger:
+      return Grid::kGaussKruger;
+    case CoordinateSystem::kUtm:
+      return Grid::kUtm;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
+
+NamedPointReader::NamedPointReader(const ColumnMap& map)
+    : map_(map),
+      grid_(GridOf(map.system)),
+      first_(grid_ ? map.Column(ColumnKind::kNorthing) : map.latitude.degrees),
+      second_(grid_ ? map.Column(ColumnKind::kEasting) : map.longitude.degrees) {}
 
 std::string_view NamedPointReader::AltitudeCell(std::span<const std::string_view> cells) const {
   return Cell(cells, map_.Column(ColumnKind::kAltitude));
@@ -64,12 +81,17 @@ bool NamedPointReader::HasAltitude(std::span<const std::string_view> cells) cons
 }
 
 bool NamedPointReader::Complete(std::span<const std::string_view> cells) const {
-  return !Cell(cells, map_.latitude.degrees).empty() &&
-         !Cell(cells, map_.longitude.degrees).empty();
+  return !Cell(cells, first_).empty() && !Cell(cells, second_).empty();
 }
 
-bool NamedPointReader::HalfFilled(std::span<const std::string_view> cells) const {
-  return Cell(cells, map_.latitude.degrees).empty() != Cell(cells, map_.longitude.degrees).empty();
+std::optional<RowRejection> NamedPointReader::HalfFilled(
+    std::span<const std::string_view> cells) const {
+  const bool first = Cell(cells, first_).empty();
+  if (first == Cell(cells, second_).empty()) return std::nullopt;
+  if (grid_)
+    return first ? RowRejection{kLatDegrees, Rejection::kNorthingEmpty}
+                 : RowRejection{kLonDegrees, Rejection::kEastingEmpty};
+  return RowRejection{first ? kLatDegrees : kLonDegrees, Rejection::kEmpty};
 }
 
 PointKind NamedPointReader::Kind(std::span<const std::string_view> cells) const {
@@ -93,8 +115,50 @@ std::string_view NamedPointReader::CoordinateText(std::span<const std::string_vi
   return buffer;
 }
 
+std::optional<RowRejection> NamedPointReader::ReadGrid(std::span<const std::string_view> cells,
+                                                       const Row& row, Point& point) {
+  const GridCells grid{Cell(cells, first_), Cell(cells, second_),
+                       Cell(cells, map_.Column(ColumnKind::kZone)),
+                       Cell(cells, map_.Column(ColumnKind::kHemisphere))};
+  const auto refusal = ReadGridPoint(*grid_, grid, row.encoding, point, zones_);
+  if (!refusal) return std::nullopt;
+  switch (refusal->cell) {
+    case GridCell::kNorthing:
+      shown_ = grid.northing;
+      return RowRejection{kLatDegrees, refusal->why};
+    case GridCell::kEasting:
+      shown_ = grid.easting;
+      return RowRejection{kLonDegrees, refusal->why};
+    case GridCell::kZone:
+      shown_ = grid.zone;
+      return RowRejection{kLatMinutes, refusal->why};
+    default:
+      shown_ = grid.hemisphere;
+      return RowRejection{kLonMinutes, refusal->why};
+  }
+}
+
 std::optional<RowRejection> NamedPointReader::Read(std::span<const std::string_view> cells,
                                                    const Row& row, PointKind kind, Point& point) {
+  if (grid_) {
+    if (auto refusal = ReadGrid(cells, row, point)) return refusal;
+    notations_ = 0;
+  } else if (auto refusal = ReadDegrees(cells, row, point)) {
+    return refusal;
+  }
+  point.lineNumber = row.lineNumber;
+  point.kind = kind;
+  point.name = Cell(cells, map_.Column(ColumnKind::kName));
+  point.description = Cell(cells, map_.Column(ColumnKind::kDescription));
+  point.encoding = row.encoding;
+  const std::string_view altitude = AltitudeCell(cells);
+  point.metres = altitude.empty() ? std::nullopt : Metres(altitude);
+  point.millimetres = altitude.empty() ? std::nullopt : Millimetres(altitude, point.metres);
+  return std::nullopt;
+}
+
+std::optional<RowRejection> NamedPointReader::ReadDegrees(std::span<const std::string_view> cells,
+                                                          const Row& row, Point& point) {
   const std::string_view latitude = CoordinateText(cells, map_.latitude, latitudeText_);
   const std::string_view longitude = CoordinateText(cells, map_.longitude, longitudeText_);
   const CoordinateReading lat = ReadCoordinateText(latitude, row.encoding, Axis::kLatitude);
@@ -109,16 +173,8 @@ std::optional<RowRejection> NamedPointReader::Read(std::span<const std::string_v
   }
   notations_ =
       (1u << static_cast<unsigned>(lat.notation)) | (1u << static_cast<unsigned>(lon.notation));
-  point.lineNumber = row.lineNumber;
-  point.kind = kind;
-  point.name = Cell(cells, map_.Column(ColumnKind::kName));
-  point.description = Cell(cells, map_.Column(ColumnKind::kDescription));
-  point.encoding = row.encoding;
   point.latitude = FromReading(lat);
   point.longitude = FromReading(lon);
-  const std::string_view altitude = AltitudeCell(cells);
-  point.metres = altitude.empty() ? std::nullopt : Metres(altitude);
-  point.millimetres = altitude.empty() ? std::nullopt : Millimetres(altitude, point.metres);
   return std::nullopt;
 }
 

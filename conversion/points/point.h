@@ -51,6 +51,13 @@ struct Point {
 // Read by the heading's names: kNotACoordinate, kOutOfRange for minutes or
 // seconds, kBeyondRange beyond +-90 or +-180, kOtherHemisphere for a letter
 // of the other axis.
+// In grid coordinates each names its cell: X or Y empty or not a number;
+// short X or Y (a grid label or kilometres, where metres are needed); the
+// zone cell no zone; a UTM zone without its hemisphere; the zone column's
+// number, or the millions of Y, outside 1 to 60; the two disagreeing; Y 500
+// km or more from the zone's false easting; the point more than 5 degrees
+// from the zone's meridian (X and Y swapped, often); and a heading that
+// names a grid other than these.
 enum class Rejection {
   kNone,
   kNotANumber,
@@ -60,7 +67,21 @@ enum class Rejection {
   kEmpty,
   kNotACoordinate,
   kBeyondRange,
-  kOtherHemisphere
+  kOtherHemisphere,
+  kNorthingEmpty,
+  kEastingEmpty,
+  kNorthingNotANumber,
+  kEastingNotANumber,
+  kShortNorthing,
+  kShortEasting,
+  kNotAZone,
+  kNoHemisphere,
+  kZoneOutOfRange,
+  kMillionsOutOfRange,
+  kZonesDisagree,
+  kEastingTooFar,
+  kFarFromMeridian,
+  kOtherGrid
 };
 
 // Why a complete row gives no point: the first coordinate cell that does

@@ -159,7 +159,9 @@ class PointPass {
 
   // While surveying by the heading: stop at a row the fixed columns read,
   // which makes the table one of the fixed layout after all.
-  void WatchFixedColumns() { watchFixed_ = true; }
+  // Not under a heading of X and Y, whose rows are grid coordinates whatever
+  // the fixed columns make of them.
+  void WatchFixedColumns() { watchFixed_ = !named_ || !named_->ReadsGrid(); }
   bool FixedColumnsRead() const { return fixedRead_; }
 
   // The next complete row; nullptr at the end.
@@ -189,11 +191,22 @@ class PointPass {
   const Point* Read(const Row& row, PointKind kind) {
     if (row.replacedBytes) skips_.Remarked(row, Remark::kBytesReplaced, kName, {}, notes_);
     if (named_) {
-      if (const auto rejection = named_->Read(rows_->AllCells(), row, kind, point_)) {
+      const auto cells = rows_->AllCells();
+      // A grid heading beside another datum's name gives no point: its
+      // metres are no Gauss–Krüger or UTM ones.
+      if (named_->ReadsGrid() && datumCell_.naming == DatumNaming::kOtherDatum) {
+        const std::size_t x = columns_->Column(ColumnKind::kNorthing);
+        skips_.Rejected(row, {kLatDegrees, Rejection::kOtherGrid},
+                        x < cells.size() ? Trim(cells[x]) : std::string_view(), notes_);
+        return nullptr;
+      }
+      if (const auto rejection = named_->Read(cells, row, kind, point_)) {
         skips_.Rejected(row, *rejection, named_->Shown(), notes_);
         return nullptr;
       }
       notations_ |= named_->LastNotations();
+      // Grid coordinates are WGS 84 once read.
+      if (named_->ReadsGrid()) return &point_;
     } else if (const auto rejection = reader_.Read(row, kind, point_)) {
       if (skips_.IsHeading(row))
         heading_ = kind;
@@ -211,7 +224,8 @@ class PointPass {
     }
     return &point_;
   }
-  bool Sk42() const { return sk42_; }
+  bool Sk42() const { return sk42_ && !(named_ && named_->ReadsGrid()); }
+  GridZones Zones() const { return named_ ? named_->Zones() : GridZones(); }
   std::int64_t RowsRead() const { return rowsRead_; }
   const DatumCell& DatumDecidedBy() const { return datumCell_; }
   unsigned Notations() const { return notations_; }
@@ -252,13 +266,7 @@ class PointPass {
     if (row.lineNumber <= columns_->lastHeadingLine) return false;
     const auto cells = rows_->AllCells();
     if (named_->Complete(cells)) return true;
-    if (named_->HalfFilled(cells)) {
-      const bool latitude =
-          Trim(cells.size() > columns_->latitude.degrees ? cells[columns_->latitude.degrees]
-                                                         : std::string_view())
-              .empty();
-      skips_.Rejected(row, {latitude ? kLatDegrees : kLonDegrees, Rejection::kEmpty}, {}, notes_);
-    }
+    if (const auto missing = named_->HalfFilled(cells)) skips_.Rejected(row, *missing, {}, notes_);
     return false;
   }
 
@@ -312,7 +320,11 @@ std::optional<ColumnMap> FindHeading(InputFile& source, const SourceFormat& form
   HeadingFinder finder;
   PointReader fixed;
   while (const Row* row = rows->Next()) {
-    if (where == AboveFixedRows::kOnly && fixed.Reads(*row)) return std::nullopt;
+    if (where == AboveFixedRows::kOnly && fixed.Reads(*row)) {
+      // A heading of X and Y just above stands, as the survey does not watch it.
+      if (finder.Finish() && finder.Map().system != CoordinateSystem::kDegrees) return finder.Map();
+      return std::nullopt;
+    }
     if (finder.Feed(row->lineNumber, rows->AllCells())) return finder.Map();
   }
   if (finder.Finish()) return finder.Map();
@@ -647,6 +659,7 @@ class Run {
     // version of it; the old outputs stay.
     if (complete != surveyed) throw FileError(file_code::kSourceChanged, paths_.source);
     summary.movedFromSk42 = pass.Sk42();
+    summary.gridZones = pass.Zones();
     summary.datumCell = pass.DatumDecidedBy();
     if (columns_) {
       if (!summary.heading) summary.heading.emplace().kinds = KindsRead(*columns_);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/datums/datum_heading.h"
+#include "conversion/datums/grid_points.h"
 #include "conversion/files/file_layer.h"
 #include "conversion/points/point.h"
 #include "conversion/sources/heading_columns.h"
@@ -79,6 +80,8 @@ struct RunSummary {
   std::optional<TableEncoding> encoding;
   // The table's points were SK-42 and are written as WGS 84.
   bool movedFromSk42 = false;
+  // The table's points were grid coordinates, in these zones.
+  GridZones gridZones;
   // A text none of whose first lines a TAB, ';' or ',' cuts into cells.
   bool uncutLines = false;
   // Both outputs name one GPX or KML file: a kind without points is

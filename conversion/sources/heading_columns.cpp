@@ -16,9 +16,14 @@ struct KindNames {
 const std::vector<KindNames>& KindTable() {
   static const std::vector<KindNames> table = {
       {ColumnKind::kName,
-       {"название", "наименование", "имя", "точка", "name", "ident", "waypoint"}},
+       {"название", "наименование", "имя", "точка", "пункт", "name", "ident", "waypoint"}},
       {ColumnKind::kLatitude, {"широта", "шир", "lat", "latitude"}},
       {ColumnKind::kLongitude, {"долгота", "долг", "lon", "long", "lng", "longitude"}},
+      // Latin and Cyrillic letters alike.
+      {ColumnKind::kNorthing, {"x", "х", "север", "northing"}},
+      {ColumnKind::kEasting, {"y", "у", "восток", "easting"}},
+      {ColumnKind::kZone, {"зона", "zone"}},
+      {ColumnKind::kHemisphere, {"полушарие", "hemisphere"}},
       {ColumnKind::kAltitude, {"высота", "alt", "altitude", "ele", "elevation"}},
       {ColumnKind::kDescription,
        {"описание", "комментарий", "примечание", "desc", "description", "comment", "note"}},
@@ -135,8 +140,26 @@ std::optional<ColumnMap> Interpret(std::span<const std::string_view> upper,
   }
   map.columns[static_cast<std::size_t>(ColumnKind::kLatitude)] = map.latitude.degrees;
   map.columns[static_cast<std::size_t>(ColumnKind::kLongitude)] = map.longitude.degrees;
-  if (!map.Has(ColumnKind::kLatitude) || !map.Has(ColumnKind::kLongitude)) return std::nullopt;
+  if (map.Has(ColumnKind::kLatitude) && map.Has(ColumnKind::kLongitude)) {
+    // Degrees are read as they are, whatever grid columns stand beside them.
+    for (const ColumnKind grid :
+         {ColumnKind::kNorthing, ColumnKind::kEasting, ColumnKind::kZone, ColumnKind::kHemisphere})
+      map.columns[static_cast<std::size_t>(grid)] = kNoColumn;
+    return map;
+  }
+  if (!map.Has(ColumnKind::kNorthing) || !map.Has(ColumnKind::kEasting)) return std::nullopt;
+  map.columns[static_cast<std::size_t>(ColumnKind::kLatitude)] = kNoColumn;
+  map.columns[static_cast<std::size_t>(ColumnKind::kLongitude)] = kNoColumn;
+  map.latitude = {};
+  map.longitude = {};
+  map.system = CoordinateSystem::kGaussKruger;
   return map;
+}
+
+bool NamesUtm(std::span<const std::string_view> cells) {
+  return std::any_of(cells.begin(), cells.end(), [](std::string_view cell) {
+    return Words(cell).find(" UTM ") != std::string::npos;
+  });
 }
 
 std::size_t NamedColumns(const ColumnMap& map) {
@@ -158,6 +181,7 @@ bool HoldsDigits(std::span<const std::string_view> cells) {
 }  // namespace
 
 bool HeadingFinder::Feed(std::int64_t lineNumber, std::span<const std::string_view> cells) {
+  const bool utm = NamesUtm(cells);
   if (pending_) {
     // A second heading row names parts or more columns, and holds no number.
     const std::vector<std::string_view> upper(pendingCells_.begin(), pendingCells_.end());
@@ -165,12 +189,15 @@ bool HeadingFinder::Feed(std::int64_t lineNumber, std::span<const std::string_vi
     if (both && NamedColumns(*both) > NamedColumns(*pending_)) {
       map_ = *both;
       map_.lastHeadingLine = lineNumber;
+      utmNamed_ |= utm;
     } else {
       map_ = *pending_;
     }
     pending_.reset();
+    NameTheGrid();
     return true;
   }
+  utmNamed_ |= utm;
   if (auto single = Interpret({}, cells)) {
     single->lastHeadingLine = lineNumber;
     pending_ = single;
@@ -183,7 +210,13 @@ bool HeadingFinder::Finish() {
   if (!pending_) return false;
   map_ = *pending_;
   pending_.reset();
+  NameTheGrid();
   return true;
+}
+
+void HeadingFinder::NameTheGrid() {
+  if (utmNamed_ && map_.system == CoordinateSystem::kGaussKruger)
+    map_.system = CoordinateSystem::kUtm;
 }
 
 std::vector<ColumnKind> KindsRead(const ColumnMap& map) {

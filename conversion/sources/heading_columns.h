@@ -13,7 +13,21 @@
 namespace tavrinok {
 
 // What a column holds. Each kind's names are in one table (heading_columns.cpp).
-enum class ColumnKind { kName, kLatitude, kLongitude, kAltitude, kDescription, kMarker, kCount };
+// Northing and easting are rectangular grid coordinates in metres (X and Y
+// of a Gauss–Krüger map), with the zone and, for UTM, the hemisphere.
+enum class ColumnKind {
+  kName,
+  kLatitude,
+  kLongitude,
+  kNorthing,
+  kEasting,
+  kZone,
+  kHemisphere,
+  kAltitude,
+  kDescription,
+  kMarker,
+  kCount
+};
 constexpr std::size_t kColumnKinds = static_cast<std::size_t>(ColumnKind::kCount);
 
 constexpr std::size_t kNoColumn = ~std::size_t{0};
@@ -26,11 +40,17 @@ struct CoordinateColumns {
   std::size_t seconds = kNoColumn;
 };
 
+// What the coordinate columns hold: latitude and longitude, or X and Y of
+// the Gauss–Krüger grid in SK-42 unless a cell of the heading or a title
+// above it names UTM.
+enum class CoordinateSystem { kDegrees, kGaussKruger, kUtm };
+
 struct ColumnMap {
   // The first column of each kind, from 0; for a coordinate, its degrees.
   std::array<std::size_t, kColumnKinds> columns;
   CoordinateColumns latitude;
   CoordinateColumns longitude;
+  CoordinateSystem system = CoordinateSystem::kDegrees;
   // The heading's last row; the table's rows start below it.
   std::int64_t lastHeadingLine = 0;
 
@@ -40,9 +60,9 @@ struct ColumnMap {
 };
 
 // Reads the rows above a table's first point, one at a time, for a heading
-// that names the latitude and the longitude (a title may stand above it; a
-// heading of two rows, as merged cells make it, names a coordinate above
-// and its degrees, minutes and seconds below).
+// that names the latitude and the longitude, or else X and Y (a title may
+// stand above it; a heading of two rows, as merged cells make it, names a
+// coordinate above and its degrees, minutes and seconds below).
 class HeadingFinder {
  public:
   // The next row. True once the heading is known: then `row` is either its
@@ -53,11 +73,15 @@ class HeadingFinder {
   const ColumnMap& Map() const { return map_; }
 
  private:
+  // A grid heading names UTM in one of its cells or a title's.
+  void NameTheGrid();
+
   ColumnMap map_;
   // A row that names both coordinates, kept until the next row tells
   // whether it completes it.
   std::optional<ColumnMap> pending_;
   std::vector<std::string> pendingCells_;
+  bool utmNamed_ = false;
 };
 
 // The kinds a map reads, in the order of the kinds.

@@ -253,6 +253,28 @@ TEST_F(ConverterTest, ReportsSkippedLinesOnStandardError) {
   EXPECT_EQ(r.err, expected);
 }
 
+// A grid table's refusals name X, Y or the zone and say why; the summary
+// names the grid and zones read.
+TEST_F(ConverterTest, ReportsGridRowsThatGiveNoPoint) {
+  const std::string table =
+      "Name\tX\tY\tZone\r\nA\t6181000\t7413000\r\nB\t6181\t7413\r\n"
+      "C\t6181000\t7413000\t8\r\nD\t7413000\t6181000\r\n";
+  const Result r = Run({"--yes", Write("in.txt", table), Path("a.wpt"), Path("a.plt")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "строка 3: X \"6181\" — нужна полная координата в метрах (Y с номером зоны в "
+            "миллионах или столбец зоны), а не подпись сетки или километры\n"
+            "строка 4: зона \"8\" — не совпадает с номером зоны в миллионах Y\n"
+            "строка 5: Y \"6181000\" — точка дальше 5° от осевого меридиана зоны; не перепутаны "
+            "ли X и Y?\n"
+            "записано путевых точек: 1, точек трека: 0; пропущено строк: 3\n"
+            "Столбцы по заголовку: Название, X, Y, Зона\n"
+            "Координаты пересчитаны из СК-42, проекция Гаусса–Крюгера, зона 7, в WGS 84.\n"
+            "Файл трека не создан: нет строк с меткой T или без метки.\n");
+  EXPECT_EQ(Slurp(Path("a.wpt")).substr(69),
+            "1,A, 55.743704,37.612862,0,0,0,3,0,65535,, 0,0,0,-777,6,0,17,0,10.0,2,,,\r\n");
+}
+
 // Lines read otherwise than their bytes stand are named among the skipped
 // ones, in the table's order, and the summary names the encoding read.
 TEST_F(ConverterTest, ReportsRemarkedLinesWithTheEncoding) {

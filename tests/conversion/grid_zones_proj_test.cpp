@@ -98,7 +98,7 @@ TEST(GridProjTest, AgreesOverWholeZones) {
         EXPECT_LE(GroundMetres(p.latitude, p.longitude, ours.wgs84.latitude, ours.wgs84.longitude),
                   kMillimetre);
       } else if (p.easting < 100000) {
-        EXPECT_EQ(ours.refusal, GridRefusal::kShortValue);
+        EXPECT_EQ(ours.refusal, GridRefusal::kShortEasting);
       } else {
         // Else refused only for being more than 5 degrees out, by PROJ's
         // longitude too (give or take the datum shift).
