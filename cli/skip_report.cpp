@@ -58,6 +58,10 @@ const char* CellName(Field cell, Rejection why) {
   switch (cell) {
     case kName:
       return "название";
+    case kDescription:
+      return "описание";
+    case kKindMarker:
+      return "метка";
     case kLatDegrees:
       return "градусы широты";
     case kLatMinutes:
@@ -117,6 +121,8 @@ const char* Reason(const SkippedLine& line) {
       return line.cell == kLatDegrees ? "вне [-90, 90]" : "вне [-180, 180]";
     case Rejection::kOtherHemisphere:
       return line.cell == kLatDegrees ? "буква полушария долготы" : "буква полушария широты";
+    case Rejection::kFormulaWithoutValue:
+      return kFormulaWithoutValueText;
     case Rejection::kOffTheGlobe:
       return line.cell == kLatDegrees ? "вне [-90, 90], в GPX и KML не пишется"
                                       : "вне [-180, 180], в GPX и KML не пишется";

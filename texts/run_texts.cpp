@@ -7,6 +7,8 @@ namespace tavrinok {
 
 const char* const kReadyText = "Данные для загрузки в OziExplorer готовы!";
 const char* const kMovedFromSk42Text = "Координаты пересчитаны из СК-42 в WGS 84.";
+const char* const kFormulaWithoutValueText =
+    "формула без вычисленного значения: откройте и сохраните файл в Calc или Excel";
 
 std::string CannotOpenText(const std::string& path) {
   return "Файл " + path + " открыть не удалось!";
@@ -114,6 +116,12 @@ std::string UnreadableSheetText(const std::string& path, SheetProblem problem) {
   return "Файл " + path + " не читается: " + SheetProblemText(problem) + ".";
 }
 
+std::string FormulasNote(const RunSummary& summary) {
+  if (summary.skippedLines == 0 || summary.skippedForFormulas != summary.skippedLines) return {};
+  return " В таблице формулы без вычисленных значений: откройте и сохраните файл в Calc или "
+         "Excel.";
+}
+
 namespace {
 
 // "3, 17, 40 и ещё 5": the first numbers a box has room for, of `total`.
@@ -177,8 +185,12 @@ std::string SkippedLinesNote(const RunSummary& summary) {
   std::vector<std::int64_t> numbers;
   for (const SkippedLine& line : summary.firstSkipped) numbers.push_back(line.lineNumber);
   std::string note = "Пропущены строки: " + LineNumbers(numbers, summary.skippedLines);
-  const bool allEmpty = std::all_of(summary.firstSkipped.begin(), summary.firstSkipped.end(),
-                                    [](const SkippedLine& line) { return IsEmptyCell(line.why); });
+  if (summary.skippedForFormulas == summary.skippedLines)
+    return note + " — в них " + kFormulaWithoutValueText + ".";
+  const bool allEmpty = std::all_of(
+      summary.firstSkipped.begin(), summary.firstSkipped.end(), [](const SkippedLine& line) {
+        return IsEmptyCell(line.why) || line.why == Rejection::kFormulaWithoutValue;
+      });
   if (allEmpty)
     note += " — в них пусты ячейки, нужные точке";
   else
@@ -188,7 +200,10 @@ std::string SkippedLinesNote(const RunSummary& summary) {
                  ? " или пусты"
                  : "") +
             OffTheGlobeWords(summary);
-  return note + "." + GridSentence(summary);
+  note += ".";
+  if (summary.skippedForFormulas > 0)
+    note += std::string(" В части из них ") + kFormulaWithoutValueText + ".";
+  return note + GridSentence(summary);
 }
 
 namespace {

@@ -26,6 +26,11 @@ std::string NoOutputNameText(RunEvents::Output output);
 std::string UnwrittenFileNote(const RunSummary& summary);
 // Said after a run that wrote SK-42 points as WGS 84.
 extern const char* const kMovedFromSk42Text;
+// Why a row with a spreadsheet formula without a value gives no point.
+extern const char* const kFormulaWithoutValueText;
+// What the no-points warning adds when every row skipped was skipped so;
+// empty otherwise.
+std::string FormulasNote(const RunSummary& summary);
 // "Пропущены строки: 5, 17, 40 — числа в них не читаются." for a run that
 // skipped lines (adding points off the globe, left out of GPX and KML, when
 // there were such); empty for one that did not.
@@ -76,7 +81,7 @@ class MessageBoxes : public RunEvents {
   Answer MayReplace(const std::string& path) final { return Confirmation(AlreadyExistsText(path)); }
   void NoPoints(const std::string& source, const RunSummary& summary) final {
     Finished(summary);
-    Warning(NoPointsText(source) + NoPointsReason(summary));
+    Warning(NoPointsText(source) + NoPointsReason(summary) + FormulasNote(summary));
   }
   void Done(const RunSummary& summary) final {
     Finished(summary);

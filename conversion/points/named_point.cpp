@@ -1,5 +1,7 @@
 #include "conversion/points/named_point.h"
 
+#include <utility>
+
 #include "conversion/text/text_rules.h"
 
 namespace tavrinok {
@@ -94,6 +96,29 @@ std::optional<RowRejection> NamedPointReader::HalfFilled(
   return RowRejection{first ? kLatDegrees : kLonDegrees, Rejection::kEmpty};
 }
 
+std::optional<Field> NamedPointReader::FormulaWithoutValue(const Row& row) const {
+  const auto formula = [&row](std::size_t column) {
+    return column < sizeof row.formulasWithoutValue * 8 &&
+           (row.formulasWithoutValue >> column & 1) != 0;
+  };
+  for (const CoordinateColumns* coordinate : {&map_.latitude, &map_.longitude})
+    for (const std::size_t column : {coordinate->degrees, coordinate->minutes, coordinate->seconds})
+      if (formula(column)) return coordinate == &map_.latitude ? kLatDegrees : kLonDegrees;
+  // The fields a grid table's refusals name its cells by.
+  static constexpr std::pair<ColumnKind, Field> kFields[] = {
+      {ColumnKind::kNorthing, kLatDegrees},
+      {ColumnKind::kEasting, kLonDegrees},
+      {ColumnKind::kZone, kLatMinutes},
+      {ColumnKind::kHemisphere, kLonMinutes},
+      {ColumnKind::kName, kName},
+      {ColumnKind::kAltitude, kAltitude},
+      {ColumnKind::kDescription, kDescription},
+      {ColumnKind::kMarker, kKindMarker}};
+  for (const auto& [kind, field] : kFields)
+    if (formula(map_.Column(kind))) return field;
+  return std::nullopt;
+}
+
 PointKind NamedPointReader::Kind(std::span<const std::string_view> cells) const {
   if (!map_.Has(ColumnKind::kMarker)) return {true, false};
   return ClassifyMarker(Cell(cells, map_.Column(ColumnKind::kMarker)));
@@ -140,6 +165,11 @@ std::optional<RowRejection> NamedPointReader::ReadGrid(std::span<const std::stri
 
 std::optional<RowRejection> NamedPointReader::Read(std::span<const std::string_view> cells,
                                                    const Row& row, PointKind kind, Point& point) {
+  // Read as empty, such a cell would lose its row, or give a point at 0°.
+  if (const auto formula = FormulaWithoutValue(row)) {
+    shown_ = {};
+    return RowRejection{*formula, Rejection::kFormulaWithoutValue};
+  }
   if (grid_) {
     if (auto refusal = ReadGrid(cells, row, point)) return refusal;
     notations_ = 0;

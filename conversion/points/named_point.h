@@ -21,6 +21,9 @@ class NamedPointReader {
   bool Complete(std::span<const std::string_view> cells) const;
   // One of them does: a point with a cell missing, the empty one.
   std::optional<RowRejection> HalfFilled(std::span<const std::string_view> cells) const;
+  // The field (as the reports name it) of the first column the map reads
+  // whose cell is a formula without a value.
+  std::optional<Field> FormulaWithoutValue(const Row& row) const;
   // By the marker column's P and T as in the fixed layout; without one,
   // every row is a waypoint, as lists of places have it.
   PointKind Kind(std::span<const std::string_view> cells) const;

@@ -254,6 +254,12 @@ std::string CoordinateText(const Coordinate& c) {
   return text;
 }
 
+std::optional<Field> FixedFormulaCell(const Row& row) {
+  for (std::size_t field = 0; field < kFieldCount; ++field)
+    if (row.formulasWithoutValue >> field & 1) return static_cast<Field>(field);
+  return std::nullopt;
+}
+
 PointReader::MinutesCells PointReader::MinutesOf(const Row& row) {
   std::string_view latMinutes = row.cells[kLatMinutes];
   std::string_view lonMinutes = row.cells[kLonMinutes];
@@ -282,10 +288,14 @@ bool PointReader::Reads(const Row& row) {
   Coordinate latitude;
   Coordinate longitude;
   std::optional<Field> cut;
-  return IsComplete(row.cells) && ReadCoordinates(row, MinutesOf(row), latitude, longitude, cut);
+  return IsComplete(row.cells) && !FixedFormulaCell(row) &&
+         ReadCoordinates(row, MinutesOf(row), latitude, longitude, cut);
 }
 
 std::optional<RowRejection> PointReader::Read(const Row& row, PointKind kind, Point& point) {
+  // Read as empty, such a cell would lose its row, or give a point at 0°.
+  if (const auto formula = FixedFormulaCell(row))
+    return RowRejection{*formula, Rejection::kFormulaWithoutValue};
   const SourceRecord& cells = row.cells;
   Coordinate latitude;
   Coordinate longitude;

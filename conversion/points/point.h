@@ -81,11 +81,12 @@ enum class Rejection {
   kZonesDisagree,
   kEastingTooFar,
   kFarFromMeridian,
-  kOtherGrid
+  kOtherGrid,
+  kFormulaWithoutValue
 };
 
 // Why a complete row gives no point: the first coordinate cell that does
-// not read.
+// not read, or the first formula cell without a value.
 struct RowRejection {
   Field cell = kName;
   Rejection why = Rejection::kNone;
@@ -105,6 +106,9 @@ bool HasAltitude(std::string_view cell);
 
 // "-53.202050": the coordinate as the waypoint file shows it.
 std::string CoordinateText(const Coordinate& coordinate);
+
+// The first of the fixed columns' cells that holds a formula without a value.
+std::optional<Field> FixedFormulaCell(const Row& row);
 
 class PointReader {
  public:

@@ -87,7 +87,7 @@ class SkipCounter {
     if (firstComplete_ == 0) firstComplete_ = lineNumber;
   }
   bool IsHeading(const Row& row) const {
-    return row.lineNumber == firstComplete_ && HasNoDigits(row.cells);
+    return row.lineNumber == firstComplete_ && !FixedFormulaCell(row) && HasNoDigits(row.cells);
   }
   void Rejected(const Row& row, const RowRejection& rejection, std::string_view cell,
                 RunSummary& summary) {
@@ -110,6 +110,7 @@ class SkipCounter {
  private:
   static void Note(SkippedLine line, RunSummary& summary) {
     ++summary.skippedLines;
+    summary.skippedForFormulas += line.why == Rejection::kFormulaWithoutValue;
     if (summary.firstSkipped.size() < kListedSkippedLines)
       summary.firstSkipped.push_back(std::move(line));
   }
@@ -249,7 +250,8 @@ class PointPass {
 
  private:
   bool FixedComplete(const Row& row) {
-    if (IsComplete(row.cells)) {
+    // A formula without a value is said, whatever else the row lacks.
+    if (IsComplete(row.cells) || FixedFormulaCell(row)) {
       skips_.Complete(row.lineNumber);
       return true;
     }
@@ -265,7 +267,7 @@ class PointPass {
   bool NamedComplete(const Row& row) {
     if (row.lineNumber <= columns_->lastHeadingLine) return false;
     const auto cells = rows_->AllCells();
-    if (named_->Complete(cells)) return true;
+    if (named_->Complete(cells) || named_->FormulaWithoutValue(row)) return true;
     if (const auto missing = named_->HalfFilled(cells)) skips_.Rejected(row, *missing, {}, notes_);
     return false;
   }

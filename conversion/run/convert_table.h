@@ -73,6 +73,7 @@ struct RunSummary {
   std::int64_t waypointRows = 0;
   std::int64_t trackRows = 0;
   std::int64_t skippedLines = 0;
+  std::int64_t skippedForFormulas = 0;    // of them, for a formula without a value
   std::vector<SkippedLine> firstSkipped;  // the first kListedSkippedLines
   std::int64_t remarkedLines = 0;
   std::vector<RemarkedLine> firstRemarked;  // the first kListedSkippedLines

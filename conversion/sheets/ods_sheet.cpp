@@ -41,6 +41,28 @@ std::string ActiveTableName(ZipArchive& archive) {
   return {};
 }
 
+// Whether meta.xml names as the generator an office suite, which stores a
+// result for every formula; scripts write formulas with none, or with a
+// placeholder.
+bool StoresFormulaResults(ZipArchive& archive) {
+  const ZipEntry* meta = archive.Find("meta.xml");
+  if (!meta) return false;
+  XmlPart part(archive, *meta);
+  for (Event e; (e = part.xml.Next()) != Event::kDone;) {
+    if (e != Event::kStart || part.xml.name() != "generator") continue;
+    std::string generator;
+    while ((e = part.xml.Next()) == Event::kText) generator += part.xml.text();
+    for (char& c : generator) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    static constexpr std::string_view kSuites[] = {
+        "libreoffice",     "openoffice", "staroffice", "neooffice",  "collabora",
+        "microsoftoffice", "calligra",   "koffice",    "onlyoffice", "gnumeric"};
+    for (const std::string_view suite : kSuites)
+      if (generator.find(suite) != std::string::npos) return true;
+    return false;
+  }
+  return false;
+}
+
 class OdsSheet final : public SheetReader {
  public:
   OdsSheet(std::unique_ptr<ZipArchive> archive, char decimalSeparator)
@@ -48,6 +70,7 @@ class OdsSheet final : public SheetReader {
     if (IsEncrypted(*archive_)) throw SheetError(SheetProblem::kPasswordProtected);
     content_ = archive_->Find("content.xml");
     if (!content_) throw SheetError(SheetProblem::kDamaged);
+    resultsStored_ = StoresFormulaResults(*archive_);
     const std::string active = ActiveTableName(*archive_);
     // A name that no table has leaves the first table.
     if (!FindTable(active) && !active.empty()) FindTable({});
@@ -112,10 +135,17 @@ class OdsSheet final : public SheetReader {
       if (e != Event::kStart || part_->xml.depth() != rowDepth + 1) continue;
       const std::string_view name = part_->xml.name();
       if (name != "table-cell" && name != "covered-table-cell") continue;
+      if (column >= static_cast<std::int64_t>(kSheetCellsKept)) {
+        part_->xml.SkipToEnd();
+        part_->xml.SkipToEnd();
+        return;
+      }
       const std::int64_t repeat =
           CountAttribute(part_->xml.Attribute("number-columns-repeated"), 1, kSheetMostColumns + 1);
-      ReadCell();
-      cells_.Put(column, repeat, text_);
+      if (ReadCell())
+        cells_.Put(column, repeat, text_);
+      else
+        cells_.MarkFormula(column, repeat);
       column += repeat;
       if (column > kSheetMostColumns) throw SheetError(SheetProblem::kTooManyColumns);
     }
@@ -135,12 +165,18 @@ class OdsSheet final : public SheetReader {
 
   // The cell's text into text_: the stored number of a number cell, else
   // the text of its paragraphs (not of notes or shapes inside it); a
-  // boolean, date or time that shows none gives its stored number.
-  void ReadCell() {
+  // boolean, date or time that shows none gives its stored number. False
+  // for a formula without a result to trust: none given, or a generator
+  // that stores none.
+  bool ReadCell() {
     text_.clear();
     XmlReader& xml = part_->xml;
     const std::size_t cellDepth = xml.depth();
     const auto type = xml.Attribute("value-type");
+    if (xml.Attribute("formula") && (!resultsStored_ || !type)) {
+      xml.SkipToEnd();
+      return false;
+    }
     const bool number = IsNumberType(type);
     if (number) {
       if (const auto value = xml.Attribute("value"))
@@ -156,7 +192,7 @@ class OdsSheet final : public SheetReader {
       if (e == Event::kEnd) {
         if (xml.depth() < cellDepth) {
           if (text_.empty()) text_.swap(stored);
-          return;
+          return true;
         }
         if (xml.depth() < paragraphDepth) paragraphDepth = 0;
         continue;
@@ -198,6 +234,7 @@ class OdsSheet final : public SheetReader {
   std::size_t tableDepth_ = 0;
   std::string nullDate_{kOdsNullDate};
   std::int64_t nextLine_ = 1;
+  bool resultsStored_ = false;
   TextBudget budget_;
   RowCells cells_{budget_};
   std::string text_;

@@ -50,6 +50,8 @@ class RowCells {
   void Clear();
   // `text` in the cells from `column` (from 0) on, `repeat` times.
   void Put(std::int64_t column, std::int64_t repeat, std::string& text);
+  // Those cells hold a formula without a value to trust.
+  void MarkFormula(std::int64_t column, std::int64_t repeat);
   bool Empty() const { return used_ == 0; }
   // Hands the cells over as the row; leaves this cleared.
   void MoveTo(std::int64_t lineNumber, SheetRow& row);
@@ -57,7 +59,9 @@ class RowCells {
  private:
   TextBudget& budget_;
   std::string cells_[kSheetCellsKept];
-  std::size_t used_ = 0;  // up to the last cell with text
+  std::size_t used_ = 0;        // up to the last cell with text or a formula
+  std::uint64_t formulas_ = 0;  // bit i: cell i
+  static_assert(kSheetCellsKept <= 64);
 };
 
 // The ODS and XLSX readers on an archive recognised as their format.

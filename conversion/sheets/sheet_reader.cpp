@@ -121,6 +121,15 @@ void TextBudget::Spend(std::uint64_t bytes) {
 void RowCells::Clear() {
   for (std::size_t i = 0; i < used_; ++i) cells_[i].clear();
   used_ = 0;
+  formulas_ = 0;
+}
+
+void RowCells::MarkFormula(std::int64_t column, std::int64_t repeat) {
+  const auto kept = static_cast<std::int64_t>(kSheetCellsKept);
+  for (std::int64_t i = column; i < std::min(column + repeat, kept); ++i)
+    formulas_ |= std::uint64_t{1} << i;
+  if (column < kept)
+    used_ = std::max(used_, static_cast<std::size_t>(std::min(column + repeat, kept)));
 }
 
 void RowCells::Put(std::int64_t column, std::int64_t repeat, std::string& text) {
@@ -137,6 +146,7 @@ void RowCells::Put(std::int64_t column, std::int64_t repeat, std::string& text) 
 
 void RowCells::MoveTo(std::int64_t lineNumber, SheetRow& row) {
   row.lineNumber = lineNumber;
+  row.formulasWithoutValue = formulas_;
   row.cells.resize(used_);
   for (std::size_t i = 0; i < used_; ++i) row.cells[i].swap(cells_[i]);
   Clear();

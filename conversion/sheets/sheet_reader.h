@@ -26,13 +26,17 @@ struct SheetRow {
   // The first cells, up to the last one with text among them; empty cells
   // are empty strings. Each as a text export writes it (CellAsField).
   std::vector<std::string> cells;
+  // Bit i: cell i holds a formula without a result to trust (none stored,
+  // or one the file declares stale); its text is empty.
+  std::uint64_t formulasWithoutValue = 0;
 };
 
 class SheetReader {
  public:
   virtual ~SheetReader() = default;
-  // The next row holding text in its first kSheetCellsKept cells; empty rows
-  // are passed over, and the rows after the last filled one end the table.
+  // The next row holding text (or a formula without a value) in its first
+  // kSheetCellsKept cells; empty rows are passed over, and the rows after
+  // the last filled one end the table.
   virtual bool Next(SheetRow& row) = 0;
 };
 

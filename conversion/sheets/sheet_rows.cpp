@@ -11,6 +11,7 @@ SheetRows::SheetRows(RandomAccessSource& file, char decimalSeparator)
 const Row* SheetRows::Next() {
   if (!reader_->Next(sheetRow_)) return nullptr;
   row_.lineNumber = sheetRow_.lineNumber;
+  row_.formulasWithoutValue = sheetRow_.formulasWithoutValue;
   row_.cells = {};
   for (std::size_t i = 0; i < sheetRow_.cells.size() && i < kFieldCount; ++i)
     row_.cells.fields[i] = sheetRow_.cells[i];

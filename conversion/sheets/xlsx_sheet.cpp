@@ -97,6 +97,10 @@ class XlsxSheet final : public SheetReader {
         if (book.xml.name() == "workbookView" && !viewSeen) {
           active = CountAttribute(book.xml.Attribute("activeTab"), 0, 1 << 30);
           viewSeen = true;
+        } else if (book.xml.name() == "calcPr") {
+          // Written by tools that store no results, or placeholders for them.
+          const auto full = book.xml.Attribute("fullCalcOnLoad");
+          resultsStale_ = full == "1" || full == "true";
         } else if (book.xml.name() == "sheet") {
           sheetIds.emplace_back(book.xml.Attribute("id").value_or(""));
         }
@@ -152,32 +156,49 @@ class XlsxSheet final : public SheetReader {
       const std::int64_t given = reference ? ReferenceColumn(*reference) : -1;
       column = given >= 0 ? given : column + 1;
       if (column >= kSheetMostColumns) throw SheetError(SheetProblem::kTooManyColumns);
-      ReadCell();
-      cells_.Put(column, 1, text_);
+      if (column >= static_cast<std::int64_t>(kSheetCellsKept)) {
+        // Cells come in the order of their columns: the rest are not kept.
+        xml.SkipToEnd();
+        xml.SkipToEnd();
+        return;
+      }
+      if (ReadCell())
+        cells_.Put(column, 1, text_);
+      else
+        cells_.MarkFormula(column, 1);
     }
   }
 
-  // The cell's text into text_, as its type says.
-  void ReadCell() {
+  // The cell's text into text_, as its type says; false for a formula
+  // without a result to trust.
+  bool ReadCell() {
     XmlReader& xml = part_->xml;
     const std::string type(xml.Attribute("t").value_or("n"));
     const std::size_t cellDepth = xml.depth();
     text_.clear();
     bool inValue = false;
+    bool formula = false;
+    bool valued = false;
     for (;;) {
       const Event e = xml.Next();
       if (e == Event::kEnd) {
         if (xml.depth() < cellDepth) break;
         inValue = false;
       } else if (e == Event::kStart && xml.depth() == cellDepth + 1) {
-        if (xml.name() == "v") inValue = true;
+        inValue = xml.name() == "v";
+        valued |= inValue;
+        formula |= xml.name() == "f";
         if (xml.name() == "is") ReadRichText(xml, text_);
       } else if (e == Event::kText && inValue) {
         text_ += xml.text();
         CheckCellLength(text_);
       }
     }
-    if (text_.empty()) return;
+    if (formula && (!valued || resultsStale_)) {
+      text_.clear();
+      return false;
+    }
+    if (text_.empty()) return true;
     if (type == "s") {
       if (!shared_) throw SheetError(SheetProblem::kDamaged);
       const std::int64_t index = CountAttribute(text_, 0, std::int64_t{1} << 40);
@@ -187,6 +208,7 @@ class XlsxSheet final : public SheetReader {
     } else if (type == "n" || type == "b") {
       if (!text_.empty()) text_ = NumberCellText(text_, decimalSeparator_);
     }
+    return true;
   }
 
   std::unique_ptr<ZipArchive> archive_;
@@ -195,6 +217,7 @@ class XlsxSheet final : public SheetReader {
   std::optional<SharedStrings> shared_;
   std::optional<XmlPart> part_;
   std::int64_t lastLine_ = 0;
+  bool resultsStale_ = false;
   RowCells cells_{budget_};
   std::string text_;
 };

@@ -227,6 +227,73 @@ XmlReader::Event XmlReader::EndTag() {
   return Event::kEnd;
 }
 
+bool XmlReader::Have(std::size_t count) {
+  while (end_ - begin_ < count)
+    if (!Refill()) return false;
+  return true;
+}
+
+void XmlReader::SkipToEnd() {
+  if (closePending_) {
+    Next();
+    return;
+  }
+  std::size_t depth = 1;  // elements open within the skipped content
+  for (;;) {
+    for (;;) {
+      const char* pending = buffer_.data() + begin_;
+      const void* lt = std::memchr(pending, '<', end_ - begin_);
+      if (lt) {
+        Consume(static_cast<std::size_t>(static_cast<const char*>(lt) - pending));
+        break;
+      }
+      Consume(end_ - begin_);
+      if (!Refill()) Fail(SheetProblem::kDamaged);
+    }
+    if (!Have(2)) Fail(SheetProblem::kDamaged);
+    const char second = buffer_[begin_ + 1];
+    if (second == '/') {
+      if (--depth == 0) {
+        EndTag();
+        return;
+      }
+      Consume(Find(2, ">", kLongestTag) + 1);
+    } else if (second == '?') {
+      Consume(Find(2, "?>", kLongestTag) + 2);
+    } else if (second == '!') {
+      if (Have(4) && Pending(0, 4) == "<!--") {
+        Consume(Find(4, "-->", kLongestText) + 3);
+      } else if (Have(9) && Pending(0, 9) == "<![CDATA[") {
+        Consume(Find(9, "]]>", kLongestText) + 3);
+      } else {
+        if (Have(9) && Pending(0, 9) == "<!DOCTYPE") Fail(SheetProblem::kEntityDeclarations);
+        Fail(SheetProblem::kDamaged);
+      }
+    } else {
+      // A start tag ends at the first '>' outside its quoted values.
+      std::size_t i = 1;
+      char quote = 0;
+      for (;; ++i) {
+        if (i == end_ - begin_) {
+          if (i > kLongestTag) Fail(SheetProblem::kXmlTooComplex);
+          if (!Refill()) Fail(SheetProblem::kDamaged);
+        }
+        const char c = buffer_[begin_ + i];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (buffer_[begin_ + i - 1] != '/' && ++depth + openEnds_.size() > kDeepest)
+        Fail(SheetProblem::kXmlTooComplex);
+      Consume(i + 1);
+    }
+  }
+}
+
 XmlReader::Event XmlReader::Next() {
   if (closePending_) {
     closePending_ = false;
@@ -237,17 +304,12 @@ XmlReader::Event XmlReader::Next() {
     name_ = LocalPart(closedName_);
     return Event::kEnd;
   }
-  const auto have = [this](std::size_t count) {
-    while (end_ - begin_ < count)
-      if (!Refill()) return false;
-    return true;
-  };
   if (!started_) {
     started_ = true;
-    if (have(3) && Pending(0, 3) == "\xEF\xBB\xBF") Consume(3);
+    if (Have(3) && Pending(0, 3) == "\xEF\xBB\xBF") Consume(3);
   }
   for (;;) {
-    if (!have(1)) {
+    if (!Have(1)) {
       if (!openEnds_.empty() || !rootSeen_) Fail(SheetProblem::kDamaged);
       return Event::kDone;
     }
@@ -271,7 +333,7 @@ XmlReader::Event XmlReader::Next() {
       textDecoded_ = false;
       return Event::kText;
     }
-    if (!have(2)) Fail(SheetProblem::kDamaged);
+    if (!Have(2)) Fail(SheetProblem::kDamaged);
     const char second = buffer_[begin_ + 1];
     if (second == '/') return EndTag();
     if (second == '?') {
@@ -279,11 +341,11 @@ XmlReader::Event XmlReader::Next() {
       continue;
     }
     if (second != '!') return StartTag();
-    if (have(4) && Pending(0, 4) == "<!--") {
+    if (Have(4) && Pending(0, 4) == "<!--") {
       Consume(Find(4, "-->", kLongestText) + 3);
       continue;
     }
-    if (have(9) && Pending(0, 9) == "<![CDATA[") {
+    if (Have(9) && Pending(0, 9) == "<![CDATA[") {
       const std::size_t end = Find(9, "]]>", kLongestText);
       text_.clear();
       const std::string_view raw = Pending(9, end - 9);
@@ -298,7 +360,7 @@ XmlReader::Event XmlReader::Next() {
       return Event::kText;
     }
     // A document type is where entities would be declared.
-    if (have(9) && Pending(0, 9) == "<!DOCTYPE") Fail(SheetProblem::kEntityDeclarations);
+    if (Have(9) && Pending(0, 9) == "<!DOCTYPE") Fail(SheetProblem::kEntityDeclarations);
     Fail(SheetProblem::kDamaged);
   }
 }

@@ -24,6 +24,10 @@ class XmlReader {
 
   // A self-closing element gives kStart and then kEnd.
   Event Next();
+  // Reads past the end of the element open innermost as if its kEnd had been
+  // given, looking at its content only for where tags begin and end: the
+  // cells a reader does not keep cost no more than their bytes.
+  void SkipToEnd();
   // The element's name without its prefix ("table-cell" for
   // "table:table-cell"); on kStart and kEnd.
   std::string_view name() const { return name_; }
@@ -54,6 +58,8 @@ class XmlReader {
   };
 
   bool Refill();
+  // At least `count` bytes pending; false at the end of the input.
+  bool Have(std::size_t count);
   // Offset from begin_ of `what`, searched from `from`; refills as needed.
   std::size_t Find(std::size_t from, std::string_view what, std::size_t limit);
   Event StartTag();

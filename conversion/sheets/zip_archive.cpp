@@ -13,6 +13,11 @@ namespace {
 constexpr std::uint32_t kLocalHeader = 0x04034b50;
 constexpr std::uint32_t kDirectoryHeader = 0x02014b50;
 constexpr std::uint32_t kEndRecord = 0x06054b50;
+constexpr std::uint32_t kZip64EndRecord = 0x06064b50;
+constexpr std::uint32_t kZip64Locator = 0x07064b50;
+constexpr std::size_t kZip64EndRecordSize = 56;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::uint16_t kZip64Extra = 0x0001;
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kLongestComment = 0xFFFF;
 constexpr std::size_t kLocalHeaderSize = 30;
@@ -40,6 +45,10 @@ std::uint32_t Le32(const unsigned char* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
+std::uint64_t Le64(const unsigned char* p) {
+  return Le32(p) | std::uint64_t{Le32(p + 4)} << 32;
+}
+
 std::vector<unsigned char> ReadExactly(RandomAccessSource& file, std::uint64_t offset,
                                        std::size_t size) {
   std::vector<unsigned char> bytes(size);
@@ -53,6 +62,31 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
            const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
            return lower(x) == lower(y);
          });
+}
+
+// The 64-bit values of a directory entry whose 32-bit ones say they are
+// there (all ones), in the order the format gives them.
+void ReadZip64Extra(const unsigned char* extra, std::size_t size, ZipEntry& entry) {
+  std::uint64_t* const values[] = {&entry.size, &entry.packedSize, &entry.headerOffset};
+  const bool marked[] = {entry.size == 0xFFFFFFFF, entry.packedSize == 0xFFFFFFFF,
+                         entry.headerOffset == 0xFFFFFFFF};
+  if (!marked[0] && !marked[1] && !marked[2]) return;
+  for (std::size_t at = 0; at + 4 <= size;) {
+    const std::size_t fieldSize = Le16(extra + at + 2);
+    if (at + 4 + fieldSize > size) break;
+    if (Le16(extra + at) == kZip64Extra) {
+      std::size_t read = 0;
+      for (int i = 0; i < 3; ++i) {
+        if (!marked[i]) continue;
+        if (read + 8 > fieldSize) Fail(SheetProblem::kDamaged);
+        *values[i] = Le64(extra + at + 4 + read);
+        read += 8;
+      }
+      return;
+    }
+    at += 4 + fieldSize;
+  }
+  Fail(SheetProblem::kDamaged);
 }
 
 }  // namespace
@@ -76,23 +110,38 @@ ZipArchive::ZipArchive(RandomAccessSource& file) : file_(file) {
   } while (Le32(&tail[end]) != kEndRecord ||
            end + kEndRecordSize + Le16(&tail[end + 20]) > tailSize);
   const unsigned char* record = &tail[end];
-  const std::uint16_t entryCount = Le16(record + 10);
-  const std::uint32_t directorySize = Le32(record + 12);
-  const std::uint32_t directoryOffset = Le32(record + 16);
-  // ZIP64 marks its sizes so; no sheet needs them.
-  if (entryCount == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF)
-    Fail(SheetProblem::kZipBomb);
+  std::uint64_t entryCount = Le16(record + 10);
+  std::uint64_t directorySize = Le32(record + 12);
+  std::uint64_t directoryOffset = Le32(record + 16);
   if (Le16(record + 4) != 0 || Le16(record + 6) != 0 || Le16(record + 8) != entryCount)
     Fail(SheetProblem::kDamaged);  // split over several disks
+  std::uint64_t directoryEnd = tailStart + end;
+  // ZIP64 marks the values its own end record holds so; some writers use it
+  // for every archive.
+  if (entryCount == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) {
+    if (end < kZip64LocatorSize || Le32(&tail[end - kZip64LocatorSize]) != kZip64Locator)
+      Fail(SheetProblem::kDamaged);
+    const std::uint64_t recordAt = Le64(&tail[end - kZip64LocatorSize + 8]);
+    if (recordAt > fileSize - kZip64EndRecordSize) Fail(SheetProblem::kDamaged);
+    const auto zip64 = ReadExactly(file, recordAt, kZip64EndRecordSize);
+    if (Le32(&zip64[0]) != kZip64EndRecord || Le32(&zip64[16]) != 0 || Le32(&zip64[20]) != 0 ||
+        Le64(&zip64[24]) != Le64(&zip64[32]))
+      Fail(SheetProblem::kDamaged);
+    entryCount = Le64(&zip64[32]);
+    directorySize = Le64(&zip64[40]);
+    directoryOffset = Le64(&zip64[48]);
+    directoryEnd = recordAt;
+  }
   if (entryCount > kMostEntries || directorySize > kLargestDirectory) Fail(SheetProblem::kZipBomb);
-  if (std::uint64_t{directoryOffset} + directorySize > tailStart + end)
+  if (directoryOffset > directoryEnd || directorySize > directoryEnd - directoryOffset)
     Fail(SheetProblem::kDamaged);
   directoryOffset_ = directoryOffset;
 
-  const auto directory = ReadExactly(file, directoryOffset, directorySize);
+  const auto directory =
+      ReadExactly(file, directoryOffset, static_cast<std::size_t>(directorySize));
   std::size_t at = 0;
-  entries_.reserve(entryCount);
-  for (std::uint16_t i = 0; i < entryCount; ++i) {
+  entries_.reserve(static_cast<std::size_t>(entryCount));
+  for (std::uint64_t i = 0; i < entryCount; ++i) {
     if (directorySize - at < kDirectoryHeaderSize) Fail(SheetProblem::kDamaged);
     const unsigned char* h = &directory[at];
     if (Le32(h) != kDirectoryHeader) Fail(SheetProblem::kDamaged);
@@ -107,6 +156,7 @@ ZipArchive::ZipArchive(RandomAccessSource& file) : file_(file) {
     entry.size = Le32(h + 24);
     entry.headerOffset = Le32(h + 42);
     entry.name.assign(reinterpret_cast<const char*>(h + kDirectoryHeaderSize), nameSize);
+    ReadZip64Extra(h + kDirectoryHeaderSize + nameSize, Le16(h + 30), entry);
     entries_.push_back(std::move(entry));
     at += kDirectoryHeaderSize + variable;
   }

@@ -1,7 +1,7 @@
 // Reads the entries of a zip archive (the container of .ods and .xlsx files)
 // from its central directory, inflating with zlib. Only what spreadsheets use:
-// one disk, stored or deflated entries, no ZIP64. The bounds keep a crafted
-// archive from costing more than a real sheet would; a fault is a SheetError.
+// one disk, stored or deflated entries, ZIP64 records where a writer uses them. The bounds keep a
+// crafted archive from costing more than a real sheet would; a fault is a SheetError.
 #pragma once
 
 #include <cstdint>

@@ -24,6 +24,9 @@ struct Row {
   char decimalSeparator = '.';
   // Bytes of the line that are not of the table's encoding became '?'.
   bool replacedBytes = false;
+  // Bit i: cell i of AllCells() is a spreadsheet formula without a result to
+  // trust, so a row that reads it gives no point whatever its other cells hold.
+  std::uint64_t formulasWithoutValue = 0;
 };
 
 class RowSource {

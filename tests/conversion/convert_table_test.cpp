@@ -11,6 +11,7 @@
 
 #include "conversion/files/file_layer.h"
 #include "scripted_boxes.h"
+#include "sheet_files.h"
 #include "test_support.h"
 #include "texts/run_texts.h"
 
@@ -202,6 +203,37 @@ TEST_F(ConvertTableTest, ReportsSkippedLinesButNotAHeading) {
   SetSource("D\t53\t1\t50\t1\r\n");
   Run({Answer::kYes});
   EXPECT_EQ(SkippedLinesNote(last.summary), "");
+}
+
+// A formula whose result the sheet does not hold is said, never read as
+// empty (which would lose its row) or as a stale 0 (a point at 0°).
+TEST_F(ConvertTableTest, NamesRowsWhoseFormulasHaveNoValue) {
+  const std::string point =
+      "<row r=\"1\"><c t=\"inlineStr\"><is><t>A</t></is></c><c><v>53</v></c><c><v>1.5</v></c>"
+      "<c><v>50</v></c><c><v>2.5</v></c></row>";
+  const std::string formulas =
+      "<row r=\"2\"><c t=\"inlineStr\"><is><t>B</t></is></c><c><v>53</v></c><c><f>C1*2</f></c>"
+      "<c><v>50</v></c><c><v>2.5</v></c></row>"
+      "<row r=\"3\"><c t=\"inlineStr\"><is><t>C</t></is></c><c><v>53</v></c><c><v>1.5</v></c>"
+      "<c><f>B1</f><v>0</v></c><c><v>2.5</v></c></row>";
+  source = folder.Write("points.xlsx", testing_support::MakeXlsx(point + formulas));
+  EXPECT_EQ(Run(), Shown{kReady});
+  EXPECT_EQ(last.summary.tracksWritten, 2);
+  ASSERT_EQ(last.summary.firstSkipped.size(), 1u);
+  EXPECT_EQ(last.summary.firstSkipped[0].lineNumber, 2);
+  EXPECT_EQ(last.summary.firstSkipped[0].cell, kLatMinutes);
+  EXPECT_EQ(last.summary.firstSkipped[0].why, Rejection::kFormulaWithoutValue);
+  EXPECT_EQ(SkippedLinesNote(last.summary),
+            "Пропущены строки: 2 — в них формула без вычисленного значения: откройте и "
+            "сохраните файл в Calc или Excel.");
+
+  // Results stored only as placeholders, to be computed when opened.
+  source = folder.Write("stale.xlsx", testing_support::MakeXlsx(formulas, {}, true,
+                                                                "<calcPr fullCalcOnLoad=\"1\"/>"));
+  EXPECT_EQ(Run({Answer::kYes}),
+            Shown{"warning: " + NoPointsText(source) +
+                  " В таблице формулы без вычисленных значений: откройте и сохраните файл в "
+                  "Calc или Excel."});
 }
 
 TEST_F(ConvertTableTest, WarnsWhenTheSourceCannotBeOpened) {

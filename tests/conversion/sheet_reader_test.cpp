@@ -211,6 +211,46 @@ const CellCase kCellCases[] = {
            {"a\xEF\xBF"});
      },
      {"1\ta?\t????z"}},
+    // Cells a row does not keep are passed over whatever they hold.
+    {"xlsx cells beyond the 64th passed over",
+     [] {
+       return MakeXlsx(
+           "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"BM1\" t=\"inlineStr\"><is>"
+           "<t a=\"x>y\">&bogus;<![CDATA[</row>]]><!-- </row> --><?pi </row>?></t></is></c>"
+           "<c r=\"BN1\"/><c r=\"B1\"><v>2</v></c></row><row r=\"2\"><c "
+           "r=\"A2\"><v>3</v></c></row>");
+     },
+     {"1\t1", "2\t3"}},
+    {"xlsx formulas: without a result, with one, with a result declared stale",
+     [] {
+       return MakeXlsx(
+           "<row r=\"1\"><c><f>1+1</f></c><c><f>B1</f><v>5</v></c>"
+           "<c t=\"str\"><f>\"\"</f><v></v></c><c><v>4</v></c></row>");
+     },
+     {"1\t\t5\t\t4\t= 1"}},
+    {"xlsx every formula result stale",
+     [] {
+       return MakeXlsx("<row r=\"1\"><c><v>3</v></c><c><f>1+1</f><v>2</v></c></row>", {}, true,
+                       "<calcPr fullCalcOnLoad=\"true\"/>");
+     },
+     {"1\t3\t\t= 2"}},
+    {"ods formulas from a generator that stores no results",
+     [] {
+       return MakeOds(
+           OdsRow(OdsFloat("1", "1") +
+                      "<table:table-cell table:formula=\"of:=1+1\" office:value-type=\"float\" "
+                      "office:value=\"0\"><text:p>0</text:p></table:table-cell>",
+                  " table:number-rows-repeated=\"2\""));
+     },
+     {"1\t1\t\t= 2", "2\t1\t\t= 2"}},
+    {"ods formulas from an office suite: results kept, unless none",
+     [] {
+       return MakeOds(OdsRow("<table:table-cell table:formula=\"of:=1+1\" "
+                             "office:value-type=\"float\" office:value=\"2\"><text:p>2</text:p>"
+                             "</table:table-cell><table:table-cell table:formula=\"of:=A1\"/>"),
+                      {}, "LibreOffice/7.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2");
+     },
+     {"1\t2\t\t= 2"}},
     {"xlsx empty rows and cells give nothing",
      [] {
        return MakeXlsx(

@@ -23,8 +23,10 @@
 # locale. (Cells saved as
 # stored rather than as shown would carry the same digits, but Calc 7.4
 # quotes every number then.)
-# Needs soffice (Debian libreoffice-calc-nogui), iconv and awk; the tests do
-# not.
+# The points workbook is also repacked by Info-ZIP's zip with ZIP64 records
+# forced (sheets/points-zip64.xlsx), as some writers make every archive.
+# Needs soffice (Debian libreoffice-calc-nogui), iconv, awk, unzip and zip;
+# the tests do not.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -80,6 +82,14 @@ export_csv() {  # sheet, field separator, character set, file name, line end
   sed "s/\$/$5/" "$out/$1.csv" >"sheets/$4.csv"
 }
 
+repack_zip64() {  # sheet
+  local unpacked="$work/$1-zip64"
+  mkdir -p "$unpacked"
+  unzip -q "sheets/$1.xlsx" -d "$unpacked"
+  rm -f "sheets/$1-zip64.xlsx"
+  (cd "$unpacked" && zip -q -fz -X -r - .) >"sheets/$1-zip64.xlsx"
+}
+
 swap_separator() {  # from, to: in the cells that are decimal numbers
   awk -F '\t' -v OFS='\t' -v from="$1" -v to="$2" '{
     for (i = 1; i <= NF; i++)
@@ -98,6 +108,7 @@ for sheet in points comma track; do
   export_csv "$sheet" 44 76 "$sheet-commas" ""
   export_csv "$sheet" 59 34 "$sheet-semicolons" '\r'
 done
+repack_zip64 points
 swap_separator . , <tables/points-utf8.txt >tables/points-utf8-comma.txt
 swap_separator , . <tables/comma-utf8.txt >tables/comma-utf8-point.txt
 swap_separator . , <tables/track-utf8.txt >tables/track-utf8-comma.txt

@@ -79,6 +79,8 @@ std::vector<SheetCase> Cases() {
     for (const std::string csv : {"-commas.csv", "-semicolons.csv"})
       for (const char separator : {'.', ','})
         cases.push_back({sheet + csv, separator, sheet + "-lf.txt"});
+  // The points workbook repacked with ZIP64 records.
+  cases.push_back({"points-zip64.xlsx", '.', "points-utf8.txt"});
   return cases;
 }
 

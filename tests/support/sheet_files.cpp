@@ -14,7 +14,8 @@ std::size_t MemoryFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t s
   return n;
 }
 
-std::string MakeOds(std::string_view rows, std::string_view beforeTable) {
+std::string MakeOds(std::string_view rows, std::string_view beforeTable,
+                    std::string_view generator) {
   const std::string content =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<office:document-content "
@@ -24,25 +25,36 @@ std::string MakeOds(std::string_view rows, std::string_view beforeTable) {
       "<office:body><office:spreadsheet>" +
       std::string(beforeTable) + "<table:table table:name=\"S\">" + std::string(rows) +
       "</table:table></office:spreadsheet></office:body></office:document-content>";
-  return MakeZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", false},
-                  {"content.xml", content}});
+  std::vector<ZipItem> items = {
+      {"mimetype", "application/vnd.oasis.opendocument.spreadsheet", false},
+      {"content.xml", content}};
+  if (!generator.empty()) {
+    std::string meta =
+        "<office:document-meta xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\"><office:meta><meta:"
+        "generator>";
+    meta.append(generator).append("</meta:generator></office:meta></office:document-meta>");
+    items.push_back({"meta.xml", meta});
+  }
+  return MakeZip(items);
 }
 
 std::string MakeXlsx(std::string_view rows, const std::vector<std::string>& shared,
-                     bool deflateStrings) {
+                     bool deflateStrings, std::string_view workbookEnd) {
   const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   std::string strings = "<sst " + ns + ">";
   for (const std::string& s : shared) strings += "<si><t>" + s + "</t></si>";
   strings += "</sst>";
+  std::string workbook = "<workbook " + ns + " xmlns:r=\"" + rel +
+                         "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>";
+  workbook.append(workbookEnd).append("</workbook>");
   return MakeZip(
       {{"[Content_Types].xml",
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
         "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
-       {"xl/workbook.xml", "<workbook " + ns + " xmlns:r=\"" + rel +
-                               "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
-                               "</sheets></workbook>"},
+       {"xl/workbook.xml", workbook},
        {"xl/_rels/workbook.xml.rels",
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"rId1\" Type=\"" +
@@ -63,6 +75,9 @@ std::vector<std::string> ReadSheet(const std::string& file, char decimalSeparato
     while (reader->Next(row)) {
       std::string line = std::to_string(row.lineNumber);
       for (const std::string& cell : row.cells) line += "\t" + cell;
+      if (row.formulasWithoutValue != 0) line += "\t=";
+      for (std::size_t i = 0; i < kSheetCellsKept; ++i)
+        if (row.formulasWithoutValue >> i & 1) line.append(" ").append(std::to_string(i + 1));
       rows.push_back(line);
     }
   } catch (const SheetError& error) {

@@ -26,16 +26,20 @@ class MemoryFile final : public RandomAccessSource {
 };
 
 // An .ods whose content.xml has one table with these rows (the XML of its
-// <table:table-row> elements), after `beforeTable` in the spreadsheet, and an
+// <table:table-row> elements), after `beforeTable` in the spreadsheet, with a
+// meta.xml naming `generator` when one is given, and an
 // .xlsx with one sheet whose <sheetData> holds `rows` and whose shared
 // strings are `shared`, stored rather than deflated when asked (as a
-// hostile file stores what deflate would give away).
-std::string MakeOds(std::string_view rows, std::string_view beforeTable = {});
+// hostile file stores what deflate would give away), and whose workbook.xml
+// ends with `workbookEnd` after its <sheets>.
+std::string MakeOds(std::string_view rows, std::string_view beforeTable = {},
+                    std::string_view generator = {});
 std::string MakeXlsx(std::string_view rows, const std::vector<std::string>& shared = {},
-                     bool deflateStrings = true);
+                     bool deflateStrings = true, std::string_view workbookEnd = {});
 
 // Every row the reader gives, each as its line number and cells joined by
-// TABs; or "error N" with the SheetProblem's number.
+// TABs, then "\t= " and the columns (from 1) of its formulas without a
+// value, if any; or "error N" with the SheetProblem's number.
 std::vector<std::string> ReadSheet(const std::string& file, char decimalSeparator = '.');
 
 }  // namespace tavrinok::testing_support
