@@ -3,7 +3,8 @@
 // SK-42, next to gpsbabel on the same points, to the I/O floor (the table
 // read twice, the outputs' bytes written into temporary files and renamed)
 // and, for the Windows-1251 tables, to the same points written as GPX and as
-// KML. Prints a Markdown table and whether each target is met.
+// KML; the same points as spreadsheets next to inflating them twice, and two
+// hostile spreadsheets. Prints Markdown tables and whether each target is met.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +42,10 @@ constexpr double kMaxTimesWgs84ForSk42 = 1.5;
 constexpr double kMaxTimesFixedForNamed = 1.5;
 constexpr std::uint64_t kSheetRows = 100'000;
 constexpr double kMaxSheetSeconds = 1;
+// Reading a sheet costs at least inflating it twice (the run reads it twice).
+constexpr double kMaxTimesInflatingTwice = 2;
+constexpr double kMaxHostileSeconds = 1;
+constexpr double kMaxHostilePeakMiB = 64;
 
 class TempFolder {
  public:
@@ -289,7 +294,14 @@ struct SheetResult {
   const char* format;
   std::uint64_t bytes = 0;
   ChildRun convert;
-  bool sameFiles = false;  // as the UTF-8 table of the same points gives
+  double inflatedTwice = 0;  // seconds of `unzip -p` over the file, twice
+  bool sameFiles = false;    // as the UTF-8 table of the same points gives
+  double TimesInflatingTwice() const { return convert.seconds / inflatedTwice; }
+};
+
+struct HostileResult {
+  const char* what;
+  ChildRun convert;  // refused or converted, but soon and small
 };
 
 // The same points as a UTF-8 table, an .ods and an .xlsx.
@@ -311,6 +323,7 @@ std::vector<SheetResult> MeasureSheets() {
     const std::string name = std::string("table.") + format;
     r.bytes = std::filesystem::file_size(folder / name);
     r.convert = convert(name, format, kRuns);
+    r.inflatedTwice = 2 * Best({"unzip", "-p", folder / name}, kRuns).seconds;
     r.sameFiles = (FileHash(folder / (std::string(format) + ".wpt")) ^
                    FileHash(folder / (std::string(format) + ".plt"))) == textHash;
     results.push_back(r);
@@ -318,19 +331,59 @@ std::vector<SheetResult> MeasureSheets() {
   return results;
 }
 
-bool PrintAndCheckSheets(const std::vector<SheetResult>& results) {
+std::vector<HostileResult> MeasureHostileSheets() {
+  const TempFolder folder;
+  WriteHostileSheets(folder / "strings.xlsx", folder / "repeats.ods");
+  std::vector<HostileResult> results;
+  for (const auto& [what, name] :
+       {std::pair{"4.3 million empty shared strings", "strings.xlsx"},
+        std::pair{"0.5 KB row of 1E+308 minutes, 1,048,576 times", "repeats.ods"}}) {
+    HostileResult r{what, {}};
+    for (int i = 0; i < kRuns; ++i) {
+      // Refused (status 3) or converted without a point (status 2): either is an answer.
+      const ChildRun run =
+          RunChild({TAVRINOK_CONVERT, "--yes", folder / name, folder / "h.wpt", folder / "h.plt"});
+      r.convert.seconds = i == 0 ? run.seconds : std::min(r.convert.seconds, run.seconds);
+      r.convert.peakKiB = std::max(r.convert.peakKiB, run.peakKiB);
+      r.convert.exitStatus = run.exitStatus;
+    }
+    results.push_back(r);
+  }
+  return results;
+}
+
+bool PrintAndCheckSheets(const std::vector<SheetResult>& results,
+                         const std::vector<HostileResult>& hostile) {
   std::printf(
-      "| Spreadsheet | Rows | File MB | Time, s | Rows/s | Peak memory, MiB | Same files as the "
-      "UTF-8 table |\n|---|---:|---:|---:|---:|---:|---|\n");
+      "| Spreadsheet | Rows | File MB | Time, s | Rows/s | Peak memory, MiB | Inflated twice, s | "
+      "× inflating twice | Same files as the UTF-8 table |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---|\n");
   for (const SheetResult& r : results)
-    std::printf("| .%s | %llu | %.1f | %.3f | %.0f | %.1f | %s |\n", r.format,
+    std::printf("| .%s | %llu | %.1f | %.3f | %.0f | %.1f | %.3f | %.2f | %s |\n", r.format,
                 static_cast<unsigned long long>(kSheetRows), r.bytes / 1e6, r.convert.seconds,
-                kSheetRows / r.convert.seconds, r.convert.peakKiB / 1024.0,
-                r.sameFiles ? "yes" : "NO");
+                kSheetRows / r.convert.seconds, r.convert.peakKiB / 1024.0, r.inflatedTwice,
+                r.TimesInflatingTwice(), r.sameFiles ? "yes" : "NO");
+  std::printf(
+      "\n| Hostile sheet | Time, s | Peak memory, MiB | Exit status |\n|---|---:|---:|---:|\n");
+  for (const HostileResult& r : hostile)
+    std::printf("| %s | %.3f | %.1f | %d |\n", r.what, r.convert.seconds,
+                r.convert.peakKiB / 1024.0, r.convert.exitStatus);
   std::printf("\n");
   bool all = true;
   char text[160];
+  for (const HostileResult& r : hostile) {
+    std::snprintf(text, sizeof text, "%s: %.3f s and %.1f MiB, under %.0f s and %.0f MiB", r.what,
+                  r.convert.seconds, r.convert.peakKiB / 1024.0, kMaxHostileSeconds,
+                  kMaxHostilePeakMiB);
+    all &= Check(
+        r.convert.seconds < kMaxHostileSeconds && r.convert.peakKiB / 1024.0 < kMaxHostilePeakMiB,
+        text);
+  }
   for (const SheetResult& r : results) {
+    std::snprintf(text, sizeof text, ".%s, %llu rows: %.2f times inflating it twice, at most %.0f",
+                  r.format, static_cast<unsigned long long>(kSheetRows), r.TimesInflatingTwice(),
+                  kMaxTimesInflatingTwice);
+    all &= Check(r.TimesInflatingTwice() <= kMaxTimesInflatingTwice, text);
     std::snprintf(text, sizeof text, ".%s, %llu rows: %.3f s, under %.0f s", r.format,
                   static_cast<unsigned long long>(kSheetRows), r.convert.seconds, kMaxSheetSeconds);
     all &= Check(r.convert.seconds < kMaxSheetSeconds, text);
@@ -383,12 +436,13 @@ int Main(int argc, char** argv) {
   if (huge) results.push_back(MeasureHuge());
 
   const std::vector<SheetResult> sheets = MeasureSheets();
+  const std::vector<HostileResult> hostile = MeasureHostileSheets();
 
   PrintTable(results);
   std::printf("\n");
   const bool tablesMet = CheckTargets(results, wgs84, sk42, named);
   std::printf("\n");
-  return PrintAndCheckSheets(sheets) && tablesMet ? 0 : 1;
+  return PrintAndCheckSheets(sheets, hostile) && tablesMet ? 0 : 1;
 }
 
 }  // namespace

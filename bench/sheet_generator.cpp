@@ -159,7 +159,61 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+std::string Repeated(std::string_view text, std::size_t count) {
+  std::string out;
+  out.reserve(text.size() * count);
+  for (std::size_t i = 0; i < count; ++i) out += text;
+  return out;
+}
+
 }  // namespace
+
+void WriteHostileSheets(const std::string& sharedStringsPath, const std::string& repeatsPath) {
+  constexpr std::size_t kEmptyStrings = 4'300'000;
+  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  WriteFile(
+      sharedStringsPath,
+      MakeZip(
+          {{"[Content_Types].xml",
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+            "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+            "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
+           {"xl/workbook.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel +
+                                   "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                   "</sheets></workbook>"},
+           {"xl/_rels/workbook.xml.rels",
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+            "relationships\"><Relationship Id=\"rId1\" Type=\"" +
+                rel +
+                "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
+                "Type=\"" +
+                rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+           {"xl/sharedStrings.xml",
+            "<sst xmlns=\"" + main + "\">" + Repeated("<si/>", kEmptyStrings) + "</sst>", false},
+           {"xl/worksheets/sheet1.xml",
+            "<worksheet xmlns=\"" + main + "\"><sheetData><row r=\"1\"><c t=\"s\"><v>" +
+                std::to_string(kEmptyStrings - 1) + "</v></c></row></sheetData></worksheet>"}}));
+  const std::string minutes =
+      "<table:table-cell office:value-type=\"float\" office:value=\"1E308\"><text:p>1E+308"
+      "</text:p></table:table-cell>";
+  const std::string degrees =
+      "<table:table-cell office:value-type=\"float\" office:value=\"53\"><text:p>53</text:p>"
+      "</table:table-cell>";
+  WriteFile(repeatsPath,
+            MakeZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", false},
+                     {"content.xml",
+                      "<office:document-content "
+                      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+                      "<office:spreadsheet><table:table table:name=\"S\"><table:table-row "
+                      "table:number-rows-repeated=\"1048576\"><table:table-cell><text:p>W</text:p>"
+                      "</table:table-cell>" +
+                          degrees + minutes + degrees + minutes +
+                          "</table:table-row></table:table></office:spreadsheet></office:body>"
+                          "</office:document-content>"}}));
+}
 
 void WriteSpreadsheets(const std::string& utf8Table, const std::string& odsPath,
                        const std::string& xlsxPath) {

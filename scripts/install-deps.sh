@@ -13,7 +13,7 @@ packages=(
   lintian appstream dpkg-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 fonts-wine python3 nsis
-  libzip-dev libxml2-dev libxml2-utils
+  libzip-dev libxml2-dev libxml2-utils unzip
   acl attr e2fsprogs passwd util-linux strace
   exfat-fuse exfatprogs ntfs-3g fusefat dosfstools fuse3 psmisc
   g++-aarch64-linux-gnu qemu-user zlib1g-dev:arm64

@@ -164,6 +164,7 @@ std::optional<RowRejection> NamedPointReader::ReadGrid(std::span<const std::stri
 }
 
 std::optional<RowRejection> NamedPointReader::Read(std::span<const std::string_view> cells,
+                                                   std::span<const std::string_view> stored,
                                                    const Row& row, PointKind kind, Point& point) {
   // Read as empty, such a cell would lose its row, or give a point at 0°.
   if (const auto formula = FormulaWithoutValue(row)) {
@@ -171,9 +172,9 @@ std::optional<RowRejection> NamedPointReader::Read(std::span<const std::string_v
     return RowRejection{*formula, Rejection::kFormulaWithoutValue};
   }
   if (grid_) {
-    if (auto refusal = ReadGrid(cells, row, point)) return refusal;
+    if (auto refusal = ReadGrid(stored, row, point)) return refusal;
     notations_ = 0;
-  } else if (auto refusal = ReadDegrees(cells, row, point)) {
+  } else if (auto refusal = ReadDegrees(stored, row, point)) {
     return refusal;
   }
   point.lineNumber = row.lineNumber;

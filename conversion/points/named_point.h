@@ -28,10 +28,12 @@ class NamedPointReader {
   // every row is a waypoint, as lists of places have it.
   PointKind Kind(std::span<const std::string_view> cells) const;
 
-  // Reads a complete row; the point's views are into the cells. On a
+  // Reads a complete row, its coordinates from `stored` (the same cells,
+  // numbers as stored); the point's views are into the cells. On a
   // rejection Shown() is the coordinate's text as read. Grid coordinates
   // are read as WGS 84, their zones noted.
-  std::optional<RowRejection> Read(std::span<const std::string_view> cells, const Row& row,
+  std::optional<RowRejection> Read(std::span<const std::string_view> cells,
+                                   std::span<const std::string_view> stored, const Row& row,
                                    PointKind kind, Point& point);
   // The altitude cell, trimmed, and whether it gives the point a height.
   std::string_view AltitudeCell(std::span<const std::string_view> cells) const;

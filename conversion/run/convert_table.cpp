@@ -201,7 +201,7 @@ class PointPass {
                         x < cells.size() ? Trim(cells[x]) : std::string_view(), notes_);
         return nullptr;
       }
-      if (const auto rejection = named_->Read(cells, row, kind, point_)) {
+      if (const auto rejection = named_->Read(cells, rows_->StoredCells(), row, kind, point_)) {
         skips_.Rejected(row, *rejection, named_->Shown(), notes_);
         return nullptr;
       }

@@ -143,7 +143,7 @@ class OdsSheet final : public SheetReader {
       const std::int64_t repeat =
           CountAttribute(part_->xml.Attribute("number-columns-repeated"), 1, kSheetMostColumns + 1);
       if (ReadCell())
-        cells_.Put(column, repeat, text_);
+        cells_.Put(column, repeat, text_, stored_);
       else
         cells_.MarkFormula(column, repeat);
       column += repeat;
@@ -163,9 +163,10 @@ class OdsSheet final : public SheetReader {
     return stored.empty() ? stored : NumberCellText(stored, decimalSeparator_);
   }
 
-  // The cell's text into text_: the stored number of a number cell, else
-  // the text of its paragraphs (not of notes or shapes inside it); a
-  // boolean, date or time that shows none gives its stored number. False
+  // The cell's text into text_: the text of its paragraphs (not of notes or
+  // shapes inside it), as the sheet shows it; a cell that shows none gives
+  // its stored number. A number cell's stored number goes into stored_ when
+  // it shows another text. False
   // for a formula without a result to trust: none given, or a generator
   // that stores none.
   bool ReadCell() {
@@ -178,9 +179,10 @@ class OdsSheet final : public SheetReader {
       return false;
     }
     const bool number = IsNumberType(type);
+    stored_.clear();
     if (number) {
       if (const auto value = xml.Attribute("value"))
-        text_ = NumberCellText(*value, decimalSeparator_);
+        stored_ = NumberCellText(*value, decimalSeparator_);
     }
     std::string stored = StoredNumber(type);
     bool firstParagraph = true;
@@ -191,13 +193,13 @@ class OdsSheet final : public SheetReader {
       const Event e = xml.Next();
       if (e == Event::kEnd) {
         if (xml.depth() < cellDepth) {
-          if (text_.empty()) text_.swap(stored);
+          if (text_.empty()) text_.swap(number ? stored_ : stored);
+          if (text_ == stored_) stored_.clear();
           return true;
         }
         if (xml.depth() < paragraphDepth) paragraphDepth = 0;
         continue;
       }
-      if (number) continue;
       if (e == Event::kStart && paragraphDepth == 0) {
         if (xml.name() != "p" || xml.depth() != cellDepth + 1) continue;
         if (!firstParagraph) text_ += '\n';
@@ -238,6 +240,7 @@ class OdsSheet final : public SheetReader {
   TextBudget budget_;
   RowCells cells_{budget_};
   std::string text_;
+  std::string stored_;
   SheetRow repeated_;
   std::uint64_t repeatedBytes_ = 0;  // of its cells' text
   std::int64_t repeatsLeft_ = 0;

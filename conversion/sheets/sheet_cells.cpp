@@ -39,7 +39,36 @@ void AppendUtf8(char32_t c, std::string& out) {
   }
 }
 
+namespace {
+
+// A plain decimal of at most 15 significant digits (DBL_DIG) is already the
+// shortest text of its double: no two such texts share a double. Most
+// stored numbers are, and skip the conversions both ways.
+bool IsShortestAlready(std::string_view text) {
+  std::size_t i = text.starts_with('-') ? 1 : 0;
+  const std::size_t first = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  const std::size_t whole = i - first;
+  if (whole == 0 || (whole > 1 && text[first] == '0')) return false;
+  std::size_t fraction = 0;
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++fraction;
+    if (fraction == 0 || text.back() == '0') return false;
+  }
+  const std::size_t significant = text[first] == '0' ? fraction : whole + fraction;
+  // "-0" and "-0.5" keep the slow road, which writes no "-0".
+  return i == text.size() && significant <= 15 && !(first == 1 && text[first] == '0');
+}
+
+}  // namespace
+
 std::string NumberCellText(std::string_view stored, char decimalSeparator) {
+  if (IsShortestAlready(stored)) {
+    std::string text(stored);
+    if (const auto point = text.find('.'); point != std::string::npos)
+      text[point] = decimalSeparator;
+    return text;
+  }
   double value = 0;
   const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
   if (error != std::errc() || end != stored.data() + stored.size() || stored.empty() ||

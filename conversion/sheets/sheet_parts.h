@@ -48,8 +48,10 @@ class RowCells {
  public:
   explicit RowCells(TextBudget& budget) : budget_(budget) {}
   void Clear();
-  // `text` in the cells from `column` (from 0) on, `repeat` times.
-  void Put(std::int64_t column, std::int64_t repeat, std::string& text);
+  // `text` in the cells from `column` (from 0) on, `repeat` times; `stored`
+  // the number they hold when they show another text, else empty.
+  void Put(std::int64_t column, std::int64_t repeat, std::string& text,
+           const std::string& stored = {});
   // Those cells hold a formula without a value to trust.
   void MarkFormula(std::int64_t column, std::int64_t repeat);
   bool Empty() const { return used_ == 0; }
@@ -59,6 +61,7 @@ class RowCells {
  private:
   TextBudget& budget_;
   std::string cells_[kSheetCellsKept];
+  std::string stored_[kSheetCellsKept];
   std::size_t used_ = 0;        // up to the last cell with text or a formula
   std::uint64_t formulas_ = 0;  // bit i: cell i
   static_assert(kSheetCellsKept <= 64);

@@ -119,7 +119,10 @@ void TextBudget::Spend(std::uint64_t bytes) {
 }
 
 void RowCells::Clear() {
-  for (std::size_t i = 0; i < used_; ++i) cells_[i].clear();
+  for (std::size_t i = 0; i < used_; ++i) {
+    cells_[i].clear();
+    stored_[i].clear();
+  }
   used_ = 0;
   formulas_ = 0;
 }
@@ -132,7 +135,8 @@ void RowCells::MarkFormula(std::int64_t column, std::int64_t repeat) {
     used_ = std::max(used_, static_cast<std::size_t>(std::min(column + repeat, kept)));
 }
 
-void RowCells::Put(std::int64_t column, std::int64_t repeat, std::string& text) {
+void RowCells::Put(std::int64_t column, std::int64_t repeat, std::string& text,
+                   const std::string& stored) {
   if (text.empty() || column >= static_cast<std::int64_t>(kSheetCellsKept)) return;
   // Nothing checks the XML's bytes; the writers of XML need UTF-8 cells.
   RepairUtf8(text);
@@ -140,7 +144,10 @@ void RowCells::Put(std::int64_t column, std::int64_t repeat, std::string& text) 
   const auto last = static_cast<std::size_t>(
       std::min<std::int64_t>(column + repeat, static_cast<std::int64_t>(kSheetCellsKept)));
   budget_.Spend(text.size() * (last - static_cast<std::size_t>(column)));
-  for (auto i = static_cast<std::size_t>(column); i < last; ++i) cells_[i] = text;
+  for (auto i = static_cast<std::size_t>(column); i < last; ++i) {
+    cells_[i] = text;
+    stored_[i] = stored;
+  }
   used_ = std::max(used_, last);
 }
 
@@ -148,7 +155,11 @@ void RowCells::MoveTo(std::int64_t lineNumber, SheetRow& row) {
   row.lineNumber = lineNumber;
   row.formulasWithoutValue = formulas_;
   row.cells.resize(used_);
-  for (std::size_t i = 0; i < used_; ++i) row.cells[i].swap(cells_[i]);
+  row.stored.resize(used_);
+  for (std::size_t i = 0; i < used_; ++i) {
+    row.cells[i].swap(cells_[i]);
+    row.stored[i].swap(stored_[i]);
+  }
   Clear();
 }
 

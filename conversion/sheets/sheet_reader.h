@@ -24,8 +24,12 @@ constexpr std::int64_t kSheetMostRows = 1048576;
 struct SheetRow {
   std::int64_t lineNumber = 0;  // the sheet's row number, from 1
   // The first cells, up to the last one with text among them; empty cells
-  // are empty strings. Each as a text export writes it (CellAsField).
+  // are empty strings. Each as a text export writes it (CellAsField): as
+  // the sheet shows it.
   std::vector<std::string> cells;
+  // For each cell a number that shows another text than its stored value
+  // (12.5 shown as 12.50), that value as NumberCellText gives it; else empty.
+  std::vector<std::string> stored;
   // Bit i: cell i holds a formula without a result to trust (none stored,
   // or one the file declares stale); its text is empty.
   std::uint64_t formulasWithoutValue = 0;

@@ -15,12 +15,14 @@ class SheetRows final : public RowSource {
   SheetRows(RandomAccessSource& file, char decimalSeparator);
   const Row* Next() override;
   std::span<const std::string_view> AllCells() override;
+  std::span<const std::string_view> StoredCells() override;
 
  private:
   std::unique_ptr<SheetReader> reader_;
   SheetRow sheetRow_;
   Row row_;
   std::vector<std::string_view> allCells_;
+  std::vector<std::string_view> storedCells_;
 };
 
 }  // namespace tavrinok

@@ -1,9 +1,12 @@
 // The active sheet of an Office Open XML workbook: workbook.xml's activeTab
 // names the sheet, its relationship the part; the sheet's rows are streamed,
 // the shared strings read as they are named.
+#include <charconv>
 #include <map>
+#include <system_error>
 #include <vector>
 
+#include "conversion/sheets/number_format.h"
 #include "conversion/sheets/shared_strings.h"
 #include "conversion/sheets/sheet_cells.h"
 #include "conversion/sheets/sheet_parts.h"
@@ -12,6 +15,9 @@ namespace tavrinok {
 namespace {
 
 using Event = XmlReader::Event;
+
+// Far more cell formats than a real workbook holds.
+constexpr std::size_t kMostCellFormats = 65536;
 
 struct Relationship {
   std::string type;
@@ -82,6 +88,33 @@ std::int64_t ReferenceColumn(std::string_view reference) {
   return i == 0 ? -1 : column - 1;
 }
 
+// The format code of each cell format (a cell's s attribute), from
+// styles.xml; empty for General.
+std::vector<std::string> ReadCellFormats(ZipArchive& archive, const std::string& part) {
+  XmlPart styles(archive, RequiredPart(archive, part));
+  std::map<std::int64_t, std::string> codes;
+  std::vector<std::string> formats;
+  std::size_t cellXfs = 0;  // depth of <cellXfs> while inside it
+  for (Event e; (e = styles.xml.Next()) != Event::kDone;) {
+    XmlReader& xml = styles.xml;
+    if (e == Event::kEnd && xml.depth() < cellXfs) cellXfs = 0;
+    if (e != Event::kStart) continue;
+    if (xml.name() == "numFmt") {
+      codes[CountAttribute(xml.Attribute("numFmtId"), 0, 1 << 20)] =
+          xml.Attribute("formatCode").value_or("");
+    } else if (xml.name() == "cellXfs") {
+      cellXfs = xml.depth();
+    } else if (xml.name() == "xf" && cellXfs != 0 && xml.depth() == cellXfs + 1) {
+      if (formats.size() >= kMostCellFormats) throw SheetError(SheetProblem::kXmlTooComplex);
+      const std::int64_t id = CountAttribute(xml.Attribute("numFmtId"), 0, 1 << 20);
+      const auto custom = codes.find(id);
+      formats.emplace_back(custom != codes.end() ? std::string_view(custom->second)
+                                                 : BuiltinNumberFormat(static_cast<int>(id)));
+    }
+  }
+  return formats;
+}
+
 class XlsxSheet final : public SheetReader {
  public:
   XlsxSheet(std::unique_ptr<ZipArchive> archive, const std::string& workbook, char decimalSeparator)
@@ -101,6 +134,9 @@ class XlsxSheet final : public SheetReader {
           // Written by tools that store no results, or placeholders for them.
           const auto full = book.xml.Attribute("fullCalcOnLoad");
           resultsStale_ = full == "1" || full == "true";
+        } else if (book.xml.name() == "workbookPr") {
+          const auto system = book.xml.Attribute("date1904");
+          system1904_ = system == "1" || system == "true";
         } else if (book.xml.name() == "sheet") {
           sheetIds.emplace_back(book.xml.Attribute("id").value_or(""));
         }
@@ -116,9 +152,11 @@ class XlsxSheet final : public SheetReader {
       sheet = worksheet(static_cast<std::size_t>(active));
     for (std::size_t i = 0; !sheet && i < sheetIds.size(); ++i) sheet = worksheet(i);
     if (!sheet) throw SheetError(SheetProblem::kDamaged);
-    for (const auto& [id, rel] : rels)
+    for (const auto& [id, rel] : rels) {
       if (EndsWith(rel.type, "/sharedStrings"))
         shared_.emplace(*archive_, RequiredPart(*archive_, rel.target), budget_);
+      if (EndsWith(rel.type, "/styles")) formats_ = ReadCellFormats(*archive_, rel.target);
+    }
     part_.emplace(*archive_, RequiredPart(*archive_, sheet->target));
   }
 
@@ -163,7 +201,7 @@ class XlsxSheet final : public SheetReader {
         return;
       }
       if (ReadCell())
-        cells_.Put(column, 1, text_);
+        cells_.Put(column, 1, text_, stored_);
       else
         cells_.MarkFormula(column, 1);
     }
@@ -174,8 +212,11 @@ class XlsxSheet final : public SheetReader {
   bool ReadCell() {
     XmlReader& xml = part_->xml;
     const std::string type(xml.Attribute("t").value_or("n"));
+    const auto style = static_cast<std::size_t>(
+        CountAttribute(xml.Attribute("s"), 0, static_cast<std::int64_t>(kMostCellFormats)));
     const std::size_t cellDepth = xml.depth();
     text_.clear();
+    stored_.clear();
     bool inValue = false;
     bool formula = false;
     bool valued = false;
@@ -205,8 +246,23 @@ class XlsxSheet final : public SheetReader {
       text_ = shared_->At(static_cast<std::uint64_t>(index));
     } else if (type == "str") {
       DecodeOoxmlEscapes(text_);
-    } else if (type == "n" || type == "b") {
-      if (!text_.empty()) text_ = NumberCellText(text_, decimalSeparator_);
+    } else if (type == "b") {
+      // As Calc shows them in Russian, and an .ods saved by it holds them.
+      text_ = text_ == "0" ? "ЛОЖЬ" : "ИСТИНА";
+    } else if (type == "n") {
+      std::string stored = NumberCellText(text_, decimalSeparator_);
+      double value = 0;
+      const auto [end, error] = std::from_chars(text_.data(), text_.data() + text_.size(), value);
+      std::string shown;
+      if (style < formats_.size() && !formats_[style].empty() && error == std::errc() &&
+          end == text_.data() + text_.size())
+        shown = FormatNumber(value, formats_[style], decimalSeparator_, system1904_);
+      if (shown.empty() || shown == stored) {
+        text_ = std::move(stored);
+      } else {
+        text_ = std::move(shown);
+        stored_ = std::move(stored);
+      }
     }
     return true;
   }
@@ -218,8 +274,11 @@ class XlsxSheet final : public SheetReader {
   std::optional<XmlPart> part_;
   std::int64_t lastLine_ = 0;
   bool resultsStale_ = false;
+  bool system1904_ = false;
+  std::vector<std::string> formats_;
   RowCells cells_{budget_};
   std::string text_;
+  std::string stored_;
 };
 
 }  // namespace

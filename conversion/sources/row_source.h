@@ -38,6 +38,10 @@ class RowSource {
   // All cells of the row Next() gave, however many, valid as the row is;
   // Row::cells holds the first eight.
   virtual std::span<const std::string_view> AllCells() = 0;
+  // AllCells() with each number as the file stores it where it shows
+  // another text (53.1234567 shown as 53.12): the coordinates read by name,
+  // more exact so.
+  virtual std::span<const std::string_view> StoredCells() { return AllCells(); }
 };
 
 struct ReaderOptions {

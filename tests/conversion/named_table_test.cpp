@@ -218,5 +218,31 @@ TEST(NamedSheet, ReadsLikeTheTextTable) {
   EXPECT_EQ(ReadFile(waypoints), kWaypointHeader + kLake);
 }
 
+// Columns past the eighth are read; coordinates as stored, not rounded as
+// shown; a formula without a value in a column read is said.
+TEST(NamedSheet, ReadsStoredCoordinatesAndSaysFormulas) {
+  using testing_support::MakeXlsx;
+  const auto text = [](const char* ref, const char* text) {
+    return std::string("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+  };
+  TempFolder folder;
+  const std::string sheet = MakeXlsx(
+      "<row r=\"1\">" + text("A1", "Название") + text("J1", "Широта") + text("K1", "Долгота") +
+          text("L1", "Высота") + text("M1", "Описание") + "</row><row r=\"2\">" +
+          text("A2", "WPT1") + "<c r=\"J2\" s=\"1\"><v>53.20205</v></c>" +
+          "<c r=\"K2\" s=\"1\"><v>50.4187166666667</v></c><c r=\"L2\"><v>100</v></c>" +
+          text("M2", "Lake") + "</row><row r=\"3\">" + text("A3", "WPT2") +
+          "<c r=\"J3\"><f>J2</f></c><c r=\"K3\"><v>50</v></c></row>",
+      {}, true, {}, "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"2\"/></cellXfs>");
+  ScriptedBoxes boxes;
+  const std::string waypoints = folder.Path("o.wpt");
+  ConvertTable({folder.Write("in.xlsx", sheet), waypoints, folder.Path("o.plt")}, boxes);
+  EXPECT_EQ(ReadFile(waypoints), kWaypointHeader + kLake);
+  ASSERT_EQ(boxes.summary.firstSkipped.size(), 1u);
+  EXPECT_EQ(boxes.summary.firstSkipped[0].lineNumber, 3);
+  EXPECT_EQ(boxes.summary.firstSkipped[0].cell, kLatDegrees);
+  EXPECT_EQ(boxes.summary.firstSkipped[0].why, Rejection::kFormulaWithoutValue);
+}
+
 }  // namespace
 }  // namespace tavrinok

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/sheets/number_format.h"
 #include "conversion/sheets/sheet_cells.h"
 #include "sheet_files.h"
 
@@ -54,6 +55,48 @@ TEST(NumberCellText, ShortestDecimalThatReadsBack) {
   for (const auto& c : cases) EXPECT_EQ(NumberCellText(c.stored, c.separator), c.text) << c.stored;
 }
 
+TEST(FormatNumber, ShowsTheValueAsTheSheetDoes) {
+  const struct {
+    double value;
+    const char* code;
+    char separator;
+    const char* shown;
+  } cases[] = {
+      {1234.6, "0", '.', "1235"},
+      // Rounded half away from zero on the decimal digits, not the binary value.
+      {2.5, "0", '.', "3"},
+      {-2.5, "0", '.', "-3"},
+      {1.005, "0.00", ',', "1,01"},
+      {12.5, "0.00", '.', "12.50"},
+      {0.5, "#.##", '.', ".5"},
+      {7, "000", '.', "007"},
+      {1234567.891, "#,##0.00", '.', "1,234,567.89"},
+      {1234567.891, "#,##0", ',',
+       "1\xC2\xA0"
+       "234\xC2\xA0"
+       "568"},
+      {0.125, "0.0%", '.', "12.5%"},
+      {-5, "#,##0 ;(#,##0)", '.', "(5)"},
+      {5, "#,##0 ;(#,##0)", '.', "5 "},
+      {12345.678, "0.00E+00", '.', "1.23E+04"},
+      {0.00012, "0.0E+00", ',', "1,2E-04"},
+      {53, "0\"°\"", '.', "53°"},
+      {310, "[Red]0\\ \"м\"", '.', "310 м"},
+      {45306, "dd.mm.yyyy", '.', "15.01.2024"},
+      {45306.5451388889, "d/m/yy h:mm", '.', "15/1/24 13:05"},
+      {0.5451388888888888, "h:mm:ss AM/PM", '.', "1:05:00 PM"},
+      {1.5, "[h]:mm:ss", '.', "36:00:00"},
+      {0.0000578703703704, "mm:ss.0", ',', "00:05,0"},
+      {1, "dd.mm.yyyy", '.', "31.12.1899"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatNumber(c.value, c.code, c.separator, false), c.shown) << c.code;
+  // General and text show the number as NumberCellText does: no format text.
+  EXPECT_EQ(FormatNumber(1.5, "General", '.', false), "");
+  EXPECT_EQ(FormatNumber(1.5, "@", '.', false), "");
+  EXPECT_EQ(FormatNumber(0, "dd.mm.yyyy", '.', true), "01.01.1904");
+}
+
 // Files are made when their test runs, not when every test process starts.
 struct CellCase {
   const char* what;
@@ -92,11 +135,11 @@ std::string OdsText(const std::string& paragraphs, const std::string& attributes
 }
 
 const CellCase kCellCases[] = {
-    {"ods number from its stored value, text as shown",
+    {"ods numbers as shown, the stored value beside when it differs",
      [] {
        return MakeOds(OdsRow(OdsFloat("12.5", "12.50") + OdsText("<text:p>a&amp;b</text:p>")));
      },
-     {"1\t12,5\ta&b"}},
+     {"1\t12.50|12,5\ta&b"}},
     {"ods repeated and empty cells, covered cells, empty rows kept in the numbering",
      [] {
        return MakeOds(OdsRow(OdsText("<text:p>x</text:p>", " table:number-columns-repeated=\"2\"") +
@@ -187,7 +230,19 @@ const CellCase kCellCases[] = {
            "<row><c><v>7</v></c><c t=\"s\"><v>0</v></c></row>",
            {"zero", "one&lt;"});
      },
-     {"2\tone<\t\t1,25\t1\tf3\t#DIV/0!\tin line", "3\t7\tzero"}},
+     {"2\tone<\t\t1,25\tИСТИНА\tf3\t#DIV/0!\tin line", "3\t7\tzero"}},
+    {"xlsx numbers as their formats show them, the stored value beside",
+     [] {
+       return MakeXlsx(
+           "<row r=\"1\"><c s=\"1\"><v>1234.6</v></c><c s=\"2\"><v>12.5</v></c>"
+           "<c s=\"3\"><v>45306</v></c><c s=\"2\"><v>53</v></c><c s=\"0\"><v>2.5</v></c>"
+           "<c s=\"9\"><v>2.5</v></c><c t=\"b\"><v>0</v></c></row>",
+           {}, true, {},
+           "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.0\"/></numFmts>"
+           "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"1\"/>"
+           "<xf numFmtId=\"164\"/><xf numFmtId=\"14\"/></cellXfs>");
+     },
+     {"1\t1235|1234,6\t12,5\t15.01.2024|45306\t53,0|53\t2,5\t2,5\tЛОЖЬ"}},
     // Bytes that are no UTF-8 would make the GPX and KML files no XML.
     {"cells not in UTF-8 read as a UTF-8 table does, each bad run a '?'",
      [] {

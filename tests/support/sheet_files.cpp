@@ -40,7 +40,7 @@ std::string MakeOds(std::string_view rows, std::string_view beforeTable,
 }
 
 std::string MakeXlsx(std::string_view rows, const std::vector<std::string>& shared,
-                     bool deflateStrings, std::string_view workbookEnd) {
+                     bool deflateStrings, std::string_view workbookEnd, std::string_view styles) {
   const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   std::string strings = "<sst " + ns + ">";
@@ -49,21 +49,33 @@ std::string MakeXlsx(std::string_view rows, const std::vector<std::string>& shar
   std::string workbook = "<workbook " + ns + " xmlns:r=\"" + rel +
                          "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>";
   workbook.append(workbookEnd).append("</workbook>");
-  return MakeZip(
-      {{"[Content_Types].xml",
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
-       {"xl/workbook.xml", workbook},
-       {"xl/_rels/workbook.xml.rels",
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"" +
-            rel +
-            "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
-            rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
-       {"xl/sharedStrings.xml", strings, deflateStrings},
-       {"xl/worksheets/sheet1.xml",
-        "<worksheet " + ns + "><sheetData>" + std::string(rows) + "</sheetData></worksheet>"}});
+  std::string relationships =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"" +
+      rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
+      rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+  std::vector<ZipItem> items;
+  if (!styles.empty()) {
+    relationships.append("<Relationship Id=\"rId3\" Type=\"")
+        .append(rel)
+        .append("/styles\" Target=\"styles.xml\"/>");
+    std::string part = "<styleSheet " + ns + ">";
+    part.append(styles).append("</styleSheet>");
+    items.push_back({"xl/styles.xml", part});
+  }
+  relationships += "</Relationships>";
+  std::vector<ZipItem> parts = {
+      {"[Content_Types].xml",
+       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+       "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+       "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
+      {"xl/workbook.xml", workbook},
+      {"xl/_rels/workbook.xml.rels", relationships},
+      {"xl/sharedStrings.xml", strings, deflateStrings},
+      {"xl/worksheets/sheet1.xml",
+       "<worksheet " + ns + "><sheetData>" + std::string(rows) + "</sheetData></worksheet>"}};
+  parts.insert(parts.end(), items.begin(), items.end());
+  return MakeZip(parts);
 }
 
 std::vector<std::string> ReadSheet(const std::string& file, char decimalSeparator) {
@@ -74,7 +86,10 @@ std::vector<std::string> ReadSheet(const std::string& file, char decimalSeparato
     SheetRow row;
     while (reader->Next(row)) {
       std::string line = std::to_string(row.lineNumber);
-      for (const std::string& cell : row.cells) line += "\t" + cell;
+      for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        line.append("\t").append(row.cells[i]);
+        if (!row.stored[i].empty()) line.append("|").append(row.stored[i]);
+      }
       if (row.formulasWithoutValue != 0) line += "\t=";
       for (std::size_t i = 0; i < kSheetCellsKept; ++i)
         if (row.formulasWithoutValue >> i & 1) line.append(" ").append(std::to_string(i + 1));

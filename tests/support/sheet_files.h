@@ -31,14 +31,17 @@ class MemoryFile final : public RandomAccessSource {
 // .xlsx with one sheet whose <sheetData> holds `rows` and whose shared
 // strings are `shared`, stored rather than deflated when asked (as a
 // hostile file stores what deflate would give away), and whose workbook.xml
-// ends with `workbookEnd` after its <sheets>.
+// ends with `workbookEnd` after its <sheets>, with styles.xml holding
+// `styles` (its <numFmts> and <cellXfs>) when they are given.
 std::string MakeOds(std::string_view rows, std::string_view beforeTable = {},
                     std::string_view generator = {});
 std::string MakeXlsx(std::string_view rows, const std::vector<std::string>& shared = {},
-                     bool deflateStrings = true, std::string_view workbookEnd = {});
+                     bool deflateStrings = true, std::string_view workbookEnd = {},
+                     std::string_view styles = {});
 
 // Every row the reader gives, each as its line number and cells joined by
-// TABs, then "\t= " and the columns (from 1) of its formulas without a
+// TABs (a number that shows another text than it stores as "shown|stored"),
+// then "\t= " and the columns (from 1) of its formulas without a
 // value, if any; or "error N" with the SheetProblem's number.
 std::vector<std::string> ReadSheet(const std::string& file, char decimalSeparator = '.');
 
