@@ -230,6 +230,10 @@ const char* ColumnWord(ColumnKind kind) {
       return "Описание";
     case ColumnKind::kMarker:
       return "Тип";
+    case ColumnKind::kSymbol:
+      return "Символ";
+    case ColumnKind::kCategory:
+      return "Категория";
     case ColumnKind::kCount:
       break;
   }

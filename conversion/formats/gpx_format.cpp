@@ -59,6 +59,9 @@ void GpxWriter::Waypoint(const Point& point, std::int64_t) {
   AppendElevation(buffer_, point);
   WriteCellElement(sink_, buffer_, "name", point.name, point.encoding, unquoted_);
   WriteCellElement(sink_, buffer_, "desc", point.description, point.encoding, unquoted_);
+  WriteCellElement(sink_, buffer_, "sym", point.symbol, point.encoding, unquoted_);
+  // OsmAnd groups the waypoints by their type.
+  WriteCellElement(sink_, buffer_, "type", point.category, point.encoding, unquoted_);
   buffer_ += "</wpt>\n";
   sink_.Write(buffer_);
 }

@@ -1,5 +1,8 @@
 #include "conversion/formats/kml_format.h"
 
+#include <iterator>
+#include <string>
+
 #include "conversion/formats/xml_text.h"
 
 namespace tavrinok {
@@ -17,6 +20,17 @@ constexpr const char* kStyles =
 constexpr const char* kAbsolute = "<altitudeMode>absolute</altitudeMode>";
 constexpr const char* kOnTheGround =
     "<tessellate>1</tessellate><altitudeMode>clampToGround</altitudeMode>";
+
+// The categories' pins, told apart on maps and on imagery; more categories
+// than colours share them in turn.
+constexpr const char* kCategoryColours[] = {"ffff0000", "ff00b000", "ffff00ff", "ff00ffff",
+                                            "ffffff00", "ff800080", "ff0080ff", "ff804000",
+                                            "ff008080", "ff8080ff"};
+
+void AppendCategoryId(std::string& out, std::size_t category) {
+  out += "category";
+  out += std::to_string(category);
+}
 
 constexpr const char* kTrackStart = "  <Folder><name>Трек</name>\n  <Placemark>";
 
@@ -45,10 +59,20 @@ void KmlWriter::Begin() {
   AppendName(buffer_, name_);
   buffer_ += '\n';
   buffer_ += kStyles;
+  const auto& all = categories_.All();
+  for (std::size_t n = 1; n <= all.size(); ++n) {
+    buffer_ += "  <Style id=\"";
+    AppendCategoryId(buffer_, n);
+    buffer_ += "\"><IconStyle><color>";
+    buffer_ += kCategoryColours[(n - 1) % std::size(kCategoryColours)];
+    buffer_ += "</color></IconStyle></Style>\n";
+  }
   sink_.Write(buffer_);
 }
 
 void KmlWriter::CloseFolder() {
+  if (category_ != Categories::kNone) sink_.Write("  </Folder>\n");
+  category_ = Categories::kNone;
   if (folder_ != Folder::kNone) sink_.Write("  </Folder>\n");
   folder_ = Folder::kNone;
 }
@@ -60,10 +84,26 @@ void KmlWriter::Waypoint(const Point& point, std::int64_t) {
     folder_ = Folder::kPoints;
     buffer_ = "  <Folder><name>Точки</name>\n";
   }
+  const std::size_t category = categories_.Of(point);
+  if (category != category_) {
+    if (category_ != Categories::kNone) buffer_ += "  </Folder>\n";
+    category_ = category;
+    if (category != Categories::kNone) {
+      const Category& c = categories_.All()[category - 1];
+      buffer_ += "  <Folder>";
+      AppendElement(buffer_, "name", c.text, c.encoding);
+      buffer_ += '\n';
+    }
+  }
   buffer_ += "  <Placemark>";
   WriteCellElement(sink_, buffer_, "name", point.name, point.encoding, unquoted_);
   WriteCellElement(sink_, buffer_, "description", point.description, point.encoding, unquoted_);
-  buffer_ += "<styleUrl>#waypoint</styleUrl><Point>";
+  buffer_ += "<styleUrl>#";
+  if (category == Categories::kNone)
+    buffer_ += "waypoint";
+  else
+    AppendCategoryId(buffer_, category);
+  buffer_ += "</styleUrl><Point>";
   if (point.millimetres) buffer_ += kAbsolute;
   buffer_ += "<coordinates>";
   AppendTuple(buffer_, point);

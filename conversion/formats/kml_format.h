@@ -1,12 +1,14 @@
-// KML 2.2: one Document with a shared style for the pins and one for the
-// track, a Folder «Точки» with a Placemark for each waypoint and a Folder
-// «Трек» with the track's Placemark.
+// KML 2.2: one Document with a shared style for the pins, one for each
+// category of them and one for the track, a Folder «Точки» with a Placemark
+// for each waypoint (those of a category in a Folder of its own) and a
+// Folder «Трек» with the track's Placemark.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "conversion/formats/point_writer.h"
+#include "conversion/points/categories.h"
 
 namespace tavrinok {
 
@@ -24,9 +26,10 @@ constexpr std::int64_t kLineStringPoints = 100000;
 
 class KmlWriter final : public PointWriter {
  public:
-  // `name` (UTF-8) names the document and the track.
-  KmlWriter(ByteSink& sink, std::string name, const TrackShape& track)
-      : sink_(sink), name_(std::move(name)), track_(track) {}
+  // `name` (UTF-8) names the document and the track; `categories` are
+  // those of all the waypoints, which come a category at a time.
+  KmlWriter(ByteSink& sink, std::string name, const TrackShape& track, const Categories& categories)
+      : sink_(sink), name_(std::move(name)), track_(track), categories_(categories) {}
   void Begin() override;
   void End() override;
   // Waypoints come before the track.
@@ -40,6 +43,8 @@ class KmlWriter final : public PointWriter {
   ByteSink& sink_;
   std::string name_;
   TrackShape track_;
+  const Categories& categories_;
+  std::size_t category_ = Categories::kNone;  // whose Folder is open
   std::string buffer_;
   std::string unquoted_;
   // The last track point's coordinates line, held back: a track of one

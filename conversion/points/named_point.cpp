@@ -181,6 +181,8 @@ std::optional<RowRejection> NamedPointReader::Read(std::span<const std::string_v
   point.kind = kind;
   point.name = Cell(cells, map_.Column(ColumnKind::kName));
   point.description = Cell(cells, map_.Column(ColumnKind::kDescription));
+  point.symbol = Cell(cells, map_.Column(ColumnKind::kSymbol));
+  point.category = Cell(cells, map_.Column(ColumnKind::kCategory));
   point.encoding = row.encoding;
   const std::string_view altitude = AltitudeCell(cells);
   point.metres = altitude.empty() ? std::nullopt : Metres(altitude);

@@ -32,6 +32,10 @@ struct Point {
   // Trimmed cells, in `encoding`.
   std::string_view name;
   std::string_view description;
+  // Read by a heading's names only: the map symbol and the group the
+  // waypoint belongs to, for GPX <sym> and <type> and the KML folders.
+  std::string_view symbol;
+  std::string_view category;
   TextEncoding encoding = TextEncoding::kWindows1251;
   Coordinate latitude;
   Coordinate longitude;

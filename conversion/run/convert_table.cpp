@@ -12,6 +12,7 @@
 #include "conversion/formats/kml_format.h"
 #include "conversion/formats/ozi_format.h"
 #include "conversion/formats/xml_text.h"
+#include "conversion/points/categories.h"
 #include "conversion/points/named_point.h"
 #include "conversion/sheets/sheet_error.h"
 #include "conversion/sources/row_source.h"
@@ -59,6 +60,7 @@ struct Survey {
   Bounds waypointBounds;
   Bounds trackBounds;
   TrackShape track;
+  Categories categories;
 };
 
 // A spreadsheet's heading row is the first complete row, when it has no
@@ -358,11 +360,14 @@ class FileSink final : public ByteSink {
 
 // Which points a writing pass hands on: both kinds, or, for the GPX or KML
 // file that holds both, the waypoints first and the track in a pass of its
-// own, as these formats keep each together.
+// own, as these formats keep each together; the waypoints of a KML file, a
+// category at a time.
 struct Delivery {
+  static constexpr std::size_t kEveryCategory = ~std::size_t{0};
   bool waypoints = true;
   bool tracks = true;
   bool noteSkips = true;
+  std::size_t category = kEveryCategory;
 };
 
 class Run {
@@ -418,16 +423,20 @@ class Run {
     if (needWaypoints && !MayReplace(paths_.waypoints)) return;
     if (needTracks && !combined_ && !MayReplace(paths_.tracks)) return;
     if (!OpenOutputs(needWaypoints, needTracks && !combined_)) return;
+    categories_ = std::move(survey.categories);
     CreateWriters(survey);
 
     RunSummary summary;
     summary.encoding = survey.summary.encoding;
-    if (combined_) {
-      WritePass(survey.complete, {true, false, true}, summary);
-      WritePass(survey.complete, {false, true, false}, summary);
-    } else {
-      WritePass(survey.complete, {}, summary);
+    // A category's waypoints in each pass, those without one last; the
+    // first pass notes the skipped lines.
+    const std::size_t categories = categories_.All().size();
+    for (std::size_t pass = 0; pass <= categories; ++pass) {
+      const std::size_t category =
+          categories == 0 ? Delivery::kEveryCategory : (pass + 1) % (categories + 1);
+      WritePass(survey.complete, {true, !combined_ && pass == 0, pass == 0, category}, summary);
     }
+    if (combined_) WritePass(survey.complete, {false, true, false}, summary);
     // A table changed under the run would give files that hold no point.
     if ((waypointWriter_ && summary.waypointsWritten == 0) ||
         (TrackWriter() && summary.tracksWritten == 0))
@@ -491,8 +500,12 @@ class Run {
     Survey survey;
     survey.summary.uncutLines = !format_.spreadsheet && format_.delimiter == 0;
     // A GPX file starts with the bounds of its points: every point is read.
+    // So does a KML file whose waypoints fall into categories, which give
+    // its styles.
+    const bool grouped =
+        waypointFormat_ == OutputFormat::kKml && columns_ && columns_->Has(ColumnKind::kCategory);
     const bool readAll =
-        waypointFormat_ == OutputFormat::kGpx || trackFormat_ == OutputFormat::kGpx;
+        waypointFormat_ == OutputFormat::kGpx || trackFormat_ == OutputFormat::kGpx || grouped;
     PointPass pass(*source_, format_, reading_, options_.datum, Columns(), survey.summary);
     if (fixed == FixedColumns::kWatched) pass.WatchFixedColumns();
     while (const Row* row = pass.NextComplete()) {
@@ -513,6 +526,7 @@ class Run {
       if (kind.waypoint && Holds(waypointFormat_, refusal)) {
         survey.anyWaypoint = true;
         survey.waypointBounds.Add(*point);
+        if (grouped) survey.categories.Add(*point);
       }
       if (kind.track && Holds(trackFormat_, refusal)) {
         survey.anyTrack = true;
@@ -601,7 +615,7 @@ class Run {
       case OutputFormat::kGpx:
         return std::make_unique<GpxWriter>(sink, name(), bounds);
       case OutputFormat::kKml:
-        return std::make_unique<KmlWriter>(sink, name(), survey.track);
+        return std::make_unique<KmlWriter>(sink, name(), survey.track, categories_);
       default:
         if (waypoints) return std::make_unique<OziWaypointWriter>(sink);
         return std::make_unique<OziTrackWriter>(sink, survey.complete.tracks);
@@ -648,7 +662,9 @@ class Run {
       if (point->millimetres && !point->metres && ToOzi(kind, delivery))
         pass.AltitudeNotWhole(*row);
       // Points for an output the run did not open mean the table changed.
-      if (delivery.waypoints && kind.waypoint && Holds(waypointFormat_, refusal)) {
+      if (delivery.waypoints && kind.waypoint && Holds(waypointFormat_, refusal) &&
+          (delivery.category == Delivery::kEveryCategory ||
+           categories_.Of(*point) == delivery.category)) {
         Writer(waypointWriter_.get()).Waypoint(*point, waypointNumber);
         ++summary.waypointsWritten;
       }
@@ -693,6 +709,8 @@ class Run {
   SourceFormat format_;
   // The heading's names, when the fixed columns give no point.
   std::optional<ColumnMap> columns_;
+  // The KML waypoints' categories, when the heading names a column of them.
+  Categories categories_;
   // One GPX or KML file holds both kinds: the waypoint output, alone.
   bool combined_ = false;
   std::unique_ptr<OutputFile> waypoints_;

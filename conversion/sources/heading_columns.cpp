@@ -28,6 +28,8 @@ const std::vector<KindNames>& KindTable() {
       {ColumnKind::kDescription,
        {"описание", "комментарий", "примечание", "desc", "description", "comment", "note"}},
       {ColumnKind::kMarker, {"тип", "type", "p/t"}},
+      {ColumnKind::kSymbol, {"символ", "symbol", "sym"}},
+      {ColumnKind::kCategory, {"категория", "category", "группа"}},
   };
   return table;
 }

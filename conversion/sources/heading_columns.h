@@ -26,6 +26,8 @@ enum class ColumnKind {
   kAltitude,
   kDescription,
   kMarker,
+  kSymbol,
+  kCategory,
   kCount
 };
 constexpr std::size_t kColumnKinds = static_cast<std::size_t>(ColumnKind::kCount);

@@ -17,6 +17,8 @@ namespace {
 using testing_support::MemorySink;
 
 // A row's point, as the run reads it.
+const Categories kNoCategories;
+
 Point PointOf(const std::string& line, TextEncoding encoding = TextEncoding::kWindows1251) {
   static std::string kept;
   kept = line;
@@ -64,7 +66,7 @@ std::string Document(const std::string& waypoint, const std::vector<std::string>
     if constexpr (std::is_same_v<Writer, GpxWriter>)
       return GpxWriter(sink, "points", bounds);
     else
-      return KmlWriter(sink, "points", shape);
+      return KmlWriter(sink, "points", shape, kNoCategories);
   }();
   writer.Begin();
   if (first) writer.Waypoint(PointOf(waypoint), 1);
@@ -172,7 +174,7 @@ TEST(KmlWriterTest, CutsALongTrackIntoPiecesThatMeet) {
   for (const std::int64_t count : {kLineStringPoints, 2 * kLineStringPoints + 51}) {
     SCOPED_TRACE(count);
     MemorySink sink;
-    KmlWriter writer(sink, "t", {count, false, true});
+    KmlWriter writer(sink, "t", {count, false, true}, kNoCategories);
     writer.Begin();
     Point point = PointOf("T\t0\t0\t0\t0");
     for (std::int64_t i = 0; i < count; ++i) {
@@ -208,7 +210,7 @@ TEST(XmlWritersTest, LeaveOutEmptyNamesDescriptionsAndAltitudes) {
   MemorySink gpx, kml;
   const Point point = PointOf(" \t1\t0\t2\t0\t \t\"\"\tP");
   GpxWriter(gpx, "x", {}).Waypoint(point, 1);
-  KmlWriter(kml, "x", {}).Waypoint(point, 1);
+  KmlWriter(kml, "x", {}, kNoCategories).Waypoint(point, 1);
   EXPECT_EQ(gpx.bytes, "  <wpt lat=\"1.000000\" lon=\"2.000000\"></wpt>\n");
   EXPECT_EQ(kml.bytes,
             "  <Folder><name>Точки</name>\n  <Placemark><styleUrl>#waypoint</styleUrl><Point>"

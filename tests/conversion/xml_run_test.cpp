@@ -314,5 +314,47 @@ TEST_F(XmlRunTest, TablesReadByTheirHeadingAlike) {
   EXPECT_EQ(last.summary.remarkedLines, 0);
 }
 
+// Symbol and category columns: GPX <sym> and <type>; in KML a style and a
+// folder for each category, its waypoints together in the table's order,
+// those without one after them.
+TEST_F(XmlRunTest, GroupsWaypointsByTheirCategory) {
+  const std::string table =
+      "Name\tLat\tLon\tSymbol\tCategory\tType\r\n"
+      "W1\t1\t1\tWater\tРодник\tP\r\n"
+      "W2\t2\t2\t\t\"Пик \"\"Л\"\"\"\tP\r\n"
+      "T1\t3\t3\t\t\tT\r\n"
+      "W3\t4\t4\t\t\tP\r\n"
+      "W4\t5\t5\t\tРодник\tP\r\n";
+  EXPECT_EQ(Run(table, "a.gpx", "a.gpx"), Shown{kReady});
+  EXPECT_NE(Read("a.gpx").find("<name>W1</name><sym>Water</sym><type>Родник</type></wpt>\n"
+                               "  <wpt lat=\"2.000000\" lon=\"2.000000\"><name>W2</name>"
+                               "<type>Пик &quot;Л&quot;</type></wpt>\n"
+                               "  <wpt lat=\"4.000000\" lon=\"4.000000\"><name>W3</name></wpt>"),
+            std::string::npos)
+      << Read("a.gpx");
+
+  EXPECT_EQ(Run(table, "a.kml", "a.kml"), Shown{kReady});
+  const auto placemark = [](const std::string& name, const std::string& style, int at) {
+    const std::string degrees = std::to_string(at) + ".000000";
+    return "  <Placemark><name>" + name + "</name><styleUrl>#" + style +
+           "</styleUrl><Point><coordinates>" + degrees + "," + degrees +
+           "</coordinates></Point></Placemark>\n";
+  };
+  EXPECT_EQ(Read("a.kml").substr(0, Read("a.kml").find("  <Folder><name>Трек")),
+            kKmlStart +
+                "  <Style id=\"category1\"><IconStyle><color>ffff0000</color></IconStyle>"
+                "</Style>\n"
+                "  <Style id=\"category2\"><IconStyle><color>ff00b000</color></IconStyle>"
+                "</Style>\n"
+                "  <Folder><name>Точки</name>\n"
+                "  <Folder><name>Родник</name>\n" +
+                placemark("W1", "category1", 1) + placemark("W4", "category1", 5) +
+                "  </Folder>\n"
+                "  <Folder><name>Пик &quot;Л&quot;</name>\n" +
+                placemark("W2", "category2", 2) + "  </Folder>\n" + placemark("W3", "waypoint", 4) +
+                "  </Folder>\n");
+  EXPECT_EQ(last.summary.waypointsWritten, 4);
+}
+
 }  // namespace
 }  // namespace tavrinok

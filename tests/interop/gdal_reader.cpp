@@ -14,6 +14,8 @@ struct Feature {
   std::string name;
   std::string description;
   std::string elevation;  // a GPX point's field
+  std::string symbol;     // a GPX waypoint's
+  std::string type;
   bool absolute = false;  // a KML geometry drawn at its heights
   std::string geometry;   // ISO WKT
 };
@@ -47,7 +49,8 @@ std::vector<Feature> Features(const std::string& path) {
     Feature& f = features.back();
     FieldValue(line, "name", f.name) || FieldValue(line, "Name", f.name) ||
         FieldValue(line, "desc", f.description) || FieldValue(line, "description", f.description) ||
-        FieldValue(line, "ele", f.elevation);
+        FieldValue(line, "ele", f.elevation) || FieldValue(line, "sym", f.symbol) ||
+        FieldValue(line, "type", f.type);
     if (FieldValue(line, "altitudeMode", mode)) f.absolute = mode == "absolute";
     for (const char* type : {"  POINT", "  LINESTRING", "  MULTILINESTRING"})
       if (line.rfind(type, 0) == 0) f.geometry = line.substr(2);
@@ -102,15 +105,19 @@ std::vector<ReadBackPoint> ReadWithGdal(const std::string& path, bool track) {
   const bool gpx = path.ends_with(".gpx");
   std::vector<ReadBackPoint> points;
   for (const Feature& f : Features(path)) {
-    // GPX: the layers of the format; KML: the folders, named as written.
-    const bool wanted = gpx ? f.layer == (track ? "track_points" : "waypoints")
-                            : f.layer == (track ? "Трек" : "Точки");
+    // GPX: the layers of the format; KML: the folders, named as written,
+    // each category's folder a layer of its own.
+    const bool wanted = gpx     ? f.layer == (track ? "track_points" : "waypoints")
+                        : track ? f.layer == "Трек"
+                                : f.layer != "Трек";
     if (!wanted || f.geometry.empty()) continue;
     for (ReadBackPoint p : Coordinates(f)) {
       if (gpx && !f.elevation.empty()) p.metres = std::stod(f.elevation);
       if (!track) {
         p.name = f.name;
         p.description = f.description;
+        p.symbol = f.symbol;
+        p.category = gpx ? f.type : f.layer == "Точки" ? "" : f.layer;
       }
       points.push_back(p);
     }

@@ -15,6 +15,10 @@ struct ReadBackPoint {
   double longitude = 0;
   std::optional<double> metres;  // gpsbabel's metres, one decimal; none when unknown
   std::string description;       // UTF-8
+  // GDAL only: the GPX <sym>, and the GPX <type> or the KML folder a
+  // waypoint's category puts it in.
+  std::string symbol;
+  std::string category;
 };
 
 // Where the tests expect gpsbabel; empty when it was not found at configure time.

@@ -212,5 +212,46 @@ TEST(XmlFeatures, LongTrackStaysReadable) {
   }
 }
 
+// Symbols and categories from a heading's columns: GDAL finds each GPX
+// waypoint's <sym> and <type>, and each KML category as a folder of its
+// own holding its waypoints; the GPX still valid against the schema.
+TEST(XmlFeatures, CategoriesReadBackAsGroups) {
+  ASSERT_TRUE(HaveOgrinfo()) << "ogrinfo is needed (Debian package gdal-bin)";
+  testing_support::TempFolder folder;
+  const std::string table = folder.Write("groups.txt",
+                                         "Название\tШирота\tДолгота\tСимвол\tГруппа\r\n"
+                                         "W1\t53.1\t50.1\tFlag, Blue\tРодник\r\n"
+                                         "W2\t53.2\t50.2\t\tПик\r\n"
+                                         "W3\t53.3\t50.3\r\n"
+                                         "W4\t53.4\t50.4\tFlag, Red\tРодник\r\n");
+  struct Expected {
+    const char* name;
+    const char* symbol;
+    const char* category;
+  };
+  const std::vector<Expected> inTable = {{"W1", "Flag, Blue", "Родник"},
+                                         {"W2", "", "Пик"},
+                                         {"W3", "", ""},
+                                         {"W4", "Flag, Red", "Родник"}};
+  // The waypoints without a category, then each category's folder.
+  const std::vector<Expected> inFolders = {
+      {"W3", "", ""}, {"W1", "", "Родник"}, {"W4", "", "Родник"}, {"W2", "", "Пик"}};
+  for (const char* name : {"g.gpx", "g.kml"}) {
+    SCOPED_TRACE(name);
+    testing_support::ScriptedBoxes boxes;
+    ConvertTable({table, folder.Path(name), folder.Path(name)}, boxes);
+    ASSERT_EQ(boxes.shown.back(), std::string("information: ") + kReadyText);
+    const auto& expected = std::string(name) == "g.gpx" ? inTable : inFolders;
+    const auto waypoints = ReadWithGdal(folder.Path(name), false);
+    ASSERT_EQ(waypoints.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(waypoints[i].name, expected[i].name);
+      EXPECT_EQ(waypoints[i].symbol, expected[i].symbol) << expected[i].name;
+      EXPECT_EQ(waypoints[i].category, expected[i].category) << expected[i].name;
+    }
+  }
+  EXPECT_TRUE(Xmllint("--schema " TAVRINOK_GPX_SCHEMA " " + folder.Path("g.gpx")));
+}
+
 }  // namespace
 }  // namespace tavrinok::interop
