@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "conversion/sources/table_encoding.h"
+#include "conversion/text/utf8_encoder.h"
 #include "texts/run_texts.h"
 
 namespace tavrinok::cli {
@@ -75,16 +76,6 @@ const char* CellName(Field cell, Rejection why) {
   }
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  }
-  out += static_cast<char>(0x80 | (c & 0x3F));
-}
-
 // The cell as a terminal shows it: its Windows-1251 characters in UTF-8,
 // control bytes, quotes and backslashes escaped.
 std::string Quoted(const std::string& cell) {
@@ -93,7 +84,7 @@ std::string Quoted(const std::string& cell) {
     const auto byte = static_cast<unsigned char>(c);
     const char32_t character = FromWindows1251(byte);
     if (byte >= 0x80 && character >= 0xA0) {
-      AppendUtf8(text, character);
+      AppendUtf8(character, text);
     } else if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
       char escaped[5];
       std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);

@@ -43,6 +43,7 @@
 #include "conversion/sheets/sheet_reader.h"
 #include "conversion/sources/row_source.h"
 #include "conversion/sources/table_encoding.h"
+#include "conversion/text/utf8_encoder.h"
 #include "reference_decoding.h"
 #include "sheet_files.h"
 #include "sheet_xml.h"

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <system_error>
 
+#include "conversion/text/text_rules.h"
+#include "conversion/text/utf8_encoder.h"
+
 namespace tavrinok {
 namespace {
 
@@ -12,32 +15,7 @@ namespace {
 // decimal separator; larger and smaller ones keep an exponent.
 constexpr int kLongestWrittenOut = 30;
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 namespace {
 
@@ -133,7 +111,7 @@ void DecodeOoxmlEscapes(std::string& text) {
       char32_t code = 0;
       bool hex = true;
       for (std::size_t k = i + 2; k < i + 6 && hex; ++k) {
-        const int digit = HexDigit(text[k]);
+        const int digit = HexDigitValue(text[k]);
         hex = digit >= 0;
         code = code * 16 + static_cast<char32_t>(digit);
       }

@@ -13,9 +13,6 @@ namespace tavrinok {
 // kept as it is.
 std::string NumberCellText(std::string_view stored, char decimalSeparator);
 
-// A code point as UTF-8.
-void AppendUtf8(char32_t codePoint, std::string& out);
-
 // A cell as the field a text export gives the rest of the program: line
 // breaks, TABs and Ctrl-Z become spaces (a field is one line of a table that goes
 // on), and a text with a double quote is quoted with its quotes doubled, as

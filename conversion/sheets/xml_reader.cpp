@@ -5,6 +5,8 @@
 
 #include "conversion/sheets/sheet_cells.h"
 #include "conversion/sheets/sheet_error.h"
+#include "conversion/text/text_rules.h"
+#include "conversion/text/utf8_encoder.h"
 
 namespace tavrinok {
 namespace {
@@ -49,15 +51,8 @@ void AppendReference(std::string_view reference, std::string& out) {
   if (digits.empty()) Fail(SheetProblem::kDamaged);
   char32_t code = 0;
   for (const char c : digits) {
-    int digit;
-    if (c >= '0' && c <= '9')
-      digit = c - '0';
-    else if (hex && c >= 'a' && c <= 'f')
-      digit = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F')
-      digit = c - 'A' + 10;
-    else
-      Fail(SheetProblem::kDamaged);
+    const int digit = HexDigitValue(c);
+    if (digit < 0 || digit >= (hex ? 16 : 10)) Fail(SheetProblem::kDamaged);
     code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
     if (code > 0x10FFFF) Fail(SheetProblem::kDamaged);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conversion/text/byte_scan.h"
+#include "conversion/text/utf8_encoder.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -168,32 +169,8 @@ inline void Replace(char* out, std::size_t& o, Replacements replaced) {
   out[o++] = '?';
 }
 
-// The longest UTF-8 form of a character; the decoders stop short of the end
-// of `out` rather than split one.
-constexpr std::size_t kLongestCharacter = 4;
-
-inline std::size_t PutUtf8(char* out, char32_t c) {
-  if (c < 0x80) {
-    out[0] = static_cast<char>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (c >> 6));
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (c >> 12));
-    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (c >> 18));
-  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (c & 0x3F));
-  return 4;
-}
+// The decoders stop short of the end of `out` rather than split a character.
+constexpr std::size_t kLongestCharacter = kLongestUtf8;
 
 // Copies valid UTF-8 until `out` is full or the input runs out; each maximal
 // invalid subpart becomes '?'. Unless `final`, an unfinished sequence at the

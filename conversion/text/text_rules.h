@@ -29,6 +29,14 @@ inline std::string_view UpToZeroByte(std::string_view text) {
   return std::string_view(text.data(), end);
 }
 
+// 0 to 15 for a hex digit of either case, -1 for any other byte.
+inline int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // Maps a-z to A-Z and leaves every other byte alone.
 inline char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
