@@ -24,10 +24,8 @@ namespace {
 enum class OutputFormat { kOzi, kGpx, kKml };
 
 bool EndsWithAnyCase(std::string_view path, std::string_view ending) {
-  if (path.size() < ending.size()) return false;
-  return std::equal(ending.begin(), ending.end(), path.end() - ending.size(), [](char e, char c) {
-    return e == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  });
+  return path.size() >= ending.size() &&
+         SameIgnoringAsciiCase(path.substr(path.size() - ending.size()), ending);
 }
 
 // An output's format follows its name; every other name keeps the

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "conversion/sheets/sheet_error.h"
+#include "conversion/text/text_rules.h"
 
 namespace tavrinok {
 namespace {
@@ -55,13 +56,6 @@ std::vector<unsigned char> ReadExactly(RandomAccessSource& file, std::uint64_t o
   if (file.ReadAt(offset, reinterpret_cast<char*>(bytes.data()), size) != size)
     Fail(SheetProblem::kDamaged);
   return bytes;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
 }
 
 // The 64-bit values of a directory entry whose 32-bit ones say they are
@@ -168,7 +162,7 @@ const ZipEntry* ZipArchive::Find(std::string_view name) const {
   for (const ZipEntry& entry : entries_)
     if (entry.name == name) return &entry;
   for (const ZipEntry& entry : entries_)
-    if (SameIgnoringCase(entry.name, name)) return &entry;
+    if (SameIgnoringAsciiCase(entry.name, name)) return &entry;
   return nullptr;
 }
 

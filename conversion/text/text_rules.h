@@ -41,6 +41,14 @@ inline int HexDigitValue(char c) {
 inline char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
+
+// Equal but for the case of ASCII letters.
+inline bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
 std::string UpperCase(std::string_view text);
 
 // Leading spaces, then a signed decimal in the 32-bit range or an unsigned
