@@ -40,6 +40,7 @@ constexpr double kMaxTimesTheOziFiles = 1.5;
 constexpr std::uint64_t kManyLines = 1'000'000;
 constexpr double kMaxTimesWgs84ForSk42 = 1.5;
 constexpr double kMaxTimesFixedForNamed = 1.5;
+constexpr double kMaxTimesMinutesForGrid = 2;
 constexpr std::uint64_t kSheetRows = 100'000;
 constexpr double kMaxSheetSeconds = 1;
 // Reading a sheet costs at least inflating it twice (the run reads it twice).
@@ -192,6 +193,7 @@ Result MeasureHuge() {
 const char* TextName(const Result& r) {
   if (r.datum == TableDatum::kSk42) return "Windows-1251, SK-42";
   if (r.layout == TableLayout::kNamed) return "Windows-1251, by heading, decimal degrees";
+  if (r.layout == TableLayout::kGrid) return "Windows-1251, by heading, Gauss–Krüger X/Y";
   return r.text == TableText::kUtf8 ? "UTF-8" : "Windows-1251";
 }
 
@@ -226,7 +228,7 @@ bool Check(bool met, const std::string& what) {
 }
 
 bool CheckTargets(const std::vector<Result>& results, const Result& wgs84, const Result& sk42,
-                  const Result& named) {
+                  const Result& named, const Result& grid) {
   bool all = true;
   char text[160];
   const double namedTimes = named.unsynced.seconds / wgs84.unsynced.seconds;
@@ -240,6 +242,13 @@ bool CheckTargets(const std::vector<Result>& results, const Result& wgs84, const
       text, sizeof text, "SK-42, %llu lines: %.2f times the same table as WGS 84, at most %.1f",
       static_cast<unsigned long long>(sk42.table.lines), sk42Times, kMaxTimesWgs84ForSk42);
   all &= Check(sk42Times <= kMaxTimesWgs84ForSk42, text);
+  const double gridTimes = grid.unsynced.seconds / wgs84.unsynced.seconds;
+  std::snprintf(text, sizeof text,
+                "Gauss–Krüger, %llu lines: %.2f times the same points in degrees and minutes, at "
+                "most %.1f",
+                static_cast<unsigned long long>(grid.table.lines), gridTimes,
+                kMaxTimesMinutesForGrid);
+  all &= Check(gridTimes <= kMaxTimesMinutesForGrid, text);
   for (const Result& r : results) {
     const auto lines = static_cast<unsigned long long>(r.table.lines);
     const char* name = TextName(r);
@@ -433,6 +442,10 @@ int Main(int argc, char** argv) {
   results.push_back(Measure(wgs84.table.lines, TableText::kWindows1251, false, TableDatum::kWgs84,
                             TableLayout::kNamed));
   const Result named = results.back();
+  // And as Gauss–Krüger grid coordinates of the same points.
+  results.push_back(Measure(wgs84.table.lines, TableText::kWindows1251, false, TableDatum::kWgs84,
+                            TableLayout::kGrid));
+  const Result grid = results.back();
   if (huge) results.push_back(MeasureHuge());
 
   const std::vector<SheetResult> sheets = MeasureSheets();
@@ -440,7 +453,7 @@ int Main(int argc, char** argv) {
 
   PrintTable(results);
   std::printf("\n");
-  const bool tablesMet = CheckTargets(results, wgs84, sk42, named);
+  const bool tablesMet = CheckTargets(results, wgs84, sk42, named, grid);
   std::printf("\n");
   return PrintAndCheckSheets(sheets, hostile) && tablesMet ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
@@ -16,6 +17,7 @@ struct Words {
   std::string_view heading;
   std::string_view sk42Heading;  // the same with its latitude cell naming SK-42
   std::string_view namedHeading;
+  std::string_view gridHeading;
 };
 
 // Windows-1251: Родник, Озеро, Брод, Мельница, Курган, Сторожка, Переправа,
@@ -46,6 +48,8 @@ constexpr Words kWindows1251Words = {
     "\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5\t\xD2\xE8\xEF\r\n",
     "\xC8\xEC\xFF\t\xC4\xEE\xEB\xE3\xEE\xF2\xE0\t\xD8\xE8\xF0\xEE\xF2\xE0\t"
     "\xC2\xFB\xF1\xEE\xF2\xE0\t\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5\t\xD2\xE8\xEF\r\n",
+    "\xC8\xEC\xFF\tX\tY\t\xC2\xFB\xF1\xEE\xF2\xE0\t\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5\t\xD2\xE8\xEF\r"
+    "\n",
 };
 
 // The same words in UTF-8, as a spreadsheet on this platform saves them.
@@ -55,6 +59,7 @@ constexpr Words kUtf8Words = {
     "Имя\tШирота\tМинуты\tДолгота\tМинуты\tВысота\tОписание\tТип\r\n",
     "Имя\tШирота СК-42\tМинуты\tДолгота\tМинуты\tВысота\tОписание\tТип\r\n",
     "Имя\tДолгота\tШирота\tВысота\tОписание\tТип\r\n",
+    "Имя\tX\tY\tВысота\tОписание\tТип\r\n",
 };
 
 constexpr std::array<std::string_view, 6> kMarkers = {"P", "T", "PT", "p", "", "T"};
@@ -236,6 +241,35 @@ void PutNamedLine(Writer& out, const Point& p, const Words& words) {
   PutLineEnd(out, p, words);
 }
 
+// The point in its 6-degree Gauss–Krüger zone, in metres to the
+// centimetre, by the transverse Mercator projection of a sphere: near
+// enough to the same place for timing a table of grid coordinates.
+void PutGridLine(Writer& out, const Point& p, const Words& words) {
+  constexpr double kRadius = 6378245;
+  constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+  const auto degrees = [](int whole, Minutes m) {
+    return whole +
+           static_cast<double>(m.units) / 60.0 / static_cast<double>(kPowersOfTen[m.decimals]);
+  };
+  const double latitude = degrees(p.latDegrees, p.latMinutes);
+  const double longitude = degrees(p.lonDegrees, p.lonMinutes);
+  const int zone = static_cast<int>(longitude / 6) + 1;
+  const double phi = latitude * kRadiansPerDegree;
+  const double dLambda = (longitude - (6 * zone - 3)) * kRadiansPerDegree;
+  const double b = std::cos(phi) * std::sin(dLambda);
+  const double x = kRadius * std::atan2(std::tan(phi), std::cos(dLambda));
+  const double y = zone * 1e6 + 500000 + kRadius / 2 * std::log((1 + b) / (1 - b));
+  PutName(out, p);
+  for (const double metres : {x, y}) {
+    const auto centimetres = static_cast<std::uint64_t>(std::llround(metres * 100));
+    out.Put('\t');
+    out.PutNumber(static_cast<std::int64_t>(centimetres / 100));
+    out.Put('.');
+    out.PutPadded(centimetres % 100, 2);
+  }
+  PutLineEnd(out, p, words);
+}
+
 void PutUnicsvLine(Writer& out, const Point& p) {
   PutName(out, p);
   out.Put('\t');
@@ -254,17 +288,19 @@ void PutUnicsvLine(Writer& out, const Point& p) {
 TableSize WriteSourceTable(const std::string& path, std::uint64_t lines, std::uint64_t minBytes,
                            TableText text, TableDatum datum, TableLayout layout) {
   const Words& words = text == TableText::kUtf8 ? kUtf8Words : kWindows1251Words;
-  const bool named = layout == TableLayout::kNamed;
   Writer out(path);
-  out.Put(named                        ? words.namedHeading
-          : datum == TableDatum::kSk42 ? words.sk42Heading
-                                       : words.heading);
+  out.Put(layout == TableLayout::kNamed  ? words.namedHeading
+          : layout == TableLayout::kGrid ? words.gridHeading
+          : datum == TableDatum::kSk42   ? words.sk42Heading
+                                         : words.heading);
   Random random;
   std::uint64_t index = 0;
   while (lines != 0 ? index < lines : out.written() < minBytes) {
     const Point p = RandomPoint(random, index++);
-    if (named)
+    if (layout == TableLayout::kNamed)
       PutNamedLine(out, p, words);
+    else if (layout == TableLayout::kGrid)
+      PutGridLine(out, p, words);
     else
       PutSourceLine(out, p, words);
   }

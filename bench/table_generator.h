@@ -17,8 +17,9 @@ enum class TableText { kWindows1251, kUtf8 };
 // Whether the heading row names SK-42, so that every point is transformed.
 enum class TableDatum { kWgs84, kSk42 };
 // The fixed columns (degrees and minutes), or columns a heading names with
-// decimal degrees: Имя, Долгота, Широта, Высота, Описание, Тип.
-enum class TableLayout { kFixed, kNamed };
+// decimal degrees: Имя, Долгота, Широта, Высота, Описание, Тип; or with
+// Gauss–Krüger grid coordinates: Имя, X, Y, Высота, Описание, Тип.
+enum class TableLayout { kFixed, kNamed, kGrid };
 
 // Writes `lines` points, or as many as reach `minBytes` when `lines` is 0.
 // The same seed gives the same points in both formats and both texts.

@@ -1,6 +1,8 @@
 #include "conversion/datums/grid_points.h"
 
 #include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "conversion/datums/sk42_points.h"
@@ -13,39 +15,63 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Metres as typed: a sign, digits, a point or a comma before the decimals,
-// and spaces (or no-break spaces) between groups of digits, as in
-// «6 181 000». Nothing else: «6,181,000» is no number.
-std::optional<double> ParseMetres(std::string_view cell) {
-  const std::string_view text = Trim(UpToZeroByte(cell));
-  std::string plain;
+// Metres as typed, in a trimmed cell read up to a zero byte: a sign,
+// digits, a point or a comma before the decimals, and spaces (or no-break
+// spaces) between groups of digits, as in «6 181 000». Nothing else:
+// «6,181,000» is no number. Rounded once to the nearest double: digits that
+// fit its significand divided by an exact power of ten, longer ones by the
+// library.
+std::optional<double> ParseMetres(std::string_view text) {
+  constexpr std::uint64_t kExactBelow = std::uint64_t{1} << 53;
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::uint64_t digits = 0;
+  std::size_t count = 0;
+  std::size_t decimals = 0;
+  bool exact = true;
   bool separator = false;
-  bool digits = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ' ' || c == '\xA0') continue;
-    if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
-      ++i;
-      continue;
-    }
-    if ((c == '-' || c == '+') && plain.empty()) {
-      if (c == '-') plain += c;
-      continue;
-    }
-    if ((c == '.' || c == ',') && !separator && digits) {
+  bool negative = false;
+  std::size_t end = 0;
+  for (; end < text.size(); ++end) {
+    const char c = text[end];
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (digit < 10) {
+      exact = exact && digits < kExactBelow / 10;
+      digits = digits * 10 + digit;
+      ++count;
+      decimals += separator;
+    } else if (c == '\0') {
+      break;
+    } else if (c == ' ' || c == '\xA0') {
+    } else if (c == '\xC2' && end + 1 < text.size() && text[end + 1] == '\xA0') {
+      ++end;
+    } else if ((c == '-' || c == '+') && count == 0 && end == 0) {
+      negative = c == '-';
+    } else if ((c == '.' || c == ',') && count > 0 && !separator) {
       separator = true;
-      plain += '.';
-      continue;
+    } else {
+      return std::nullopt;
     }
-    if (!IsDigit(c)) return std::nullopt;
-    digits = true;
-    plain += c;
   }
-  if (!digits || plain.back() == '.') return std::nullopt;
+  if (count == 0 || (separator && decimals == 0)) return std::nullopt;
+  if (exact && decimals < std::size(kPowers)) {
+    const double value = static_cast<double>(digits) / kPowers[decimals];
+    return negative ? -value : value;
+  }
+  // Too many digits for one exact division: the same text without its
+  // spaces, a point for the separator.
+  std::string plain;
+  for (const char c : text.substr(0, end)) {
+    if (IsDigit(c) || c == '-')
+      plain += c;
+    else if (c == '.' || c == ',')
+      plain += '.';
+  }
   double value = 0;
-  const auto [end, error] =
-      std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::fixed);
-  if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
+  const char* last = plain.data() + plain.size();
+  const auto [stop, error] = std::from_chars(plain.data(), last, value, std::chars_format::fixed);
+  if (error != std::errc() || stop != last) return std::nullopt;
   return value;
 }
 

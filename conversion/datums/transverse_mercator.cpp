@@ -7,10 +7,15 @@ namespace tavrinok {
 namespace {
 
 // Sum of c[j] sin(2(j+1) z) for complex z, by Clenshaw's recurrence: one
-// sine and cosine of 2z instead of one per term.
+// sine and cosine of 2z instead of one per term, both from the one sine
+// and cosine of its real part and hyperbolic ones of its imaginary part.
 template <std::size_t N>
 std::complex<double> SineSeries(const std::array<double, N>& c, std::complex<double> z) {
-  const std::complex<double> twoCos = 2.0 * std::cos(2.0 * z);
+  const double sinX = std::sin(2 * z.real());
+  const double cosX = std::cos(2 * z.real());
+  const double sinhY = std::sinh(2 * z.imag());
+  const double coshY = std::cosh(2 * z.imag());
+  const std::complex<double> twoCos{2 * cosX * coshY, -2 * sinX * sinhY};
   std::complex<double> b1 = 0;
   std::complex<double> b2 = 0;
   for (auto j = c.size(); j-- > 0;) {
@@ -18,7 +23,7 @@ std::complex<double> SineSeries(const std::array<double, N>& c, std::complex<dou
     b2 = b1;
     b1 = b0;
   }
-  return b1 * std::sin(2.0 * z);
+  return b1 * std::complex<double>{sinX * coshY, cosX * sinhY};
 }
 
 // The same for a real angle.
