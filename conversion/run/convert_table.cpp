@@ -10,6 +10,7 @@
 #include "conversion/files/file_layer.h"
 #include "conversion/formats/gpx_format.h"
 #include "conversion/formats/kml_format.h"
+#include "conversion/formats/output_formats.h"
 #include "conversion/formats/ozi_format.h"
 #include "conversion/formats/xml_text.h"
 #include "conversion/points/categories.h"
@@ -20,21 +21,6 @@
 
 namespace tavrinok {
 namespace {
-
-enum class OutputFormat { kOzi, kGpx, kKml };
-
-bool EndsWithAnyCase(std::string_view path, std::string_view ending) {
-  return path.size() >= ending.size() &&
-         SameIgnoringAsciiCase(path.substr(path.size() - ending.size()), ending);
-}
-
-// An output's format follows its name; every other name keeps the
-// OziExplorer files.
-OutputFormat FormatOf(std::string_view path) {
-  if (EndsWithAnyCase(path, ".gpx")) return OutputFormat::kGpx;
-  if (EndsWithAnyCase(path, ".kml")) return OutputFormat::kKml;
-  return OutputFormat::kOzi;
-}
 
 struct Counts {
   std::int64_t waypoints = 0;
@@ -375,8 +361,8 @@ class Run {
         events_(events),
         options_(options),
         reading_{options.encoding, options.decimalSeparator},
-        waypointFormat_(FormatOf(paths.waypoints)),
-        trackFormat_(FormatOf(paths.tracks)) {}
+        waypointFormat_(OutputFormatOf(paths.waypoints)),
+        trackFormat_(OutputFormatOf(paths.tracks)) {}
 
   void Execute() {
     if (!OpenSource()) return;
