@@ -51,7 +51,9 @@ bool IsEmptyCell(Rejection why) {
 std::string GridSentence(const RunSummary& summary) {
   std::string sentence;
   if (Any(summary, Rejection::kShortNorthing) || Any(summary, Rejection::kShortEasting))
-    sentence += " Нужны полные координаты в метрах, а не подписи сетки или километры.";
+    sentence +=
+        " Нужны полные координаты в метрах, а не подписи сетки или километры; градусы читаются "
+        "из столбцов «Широта» и «Долгота».";
   if (Any(summary, Rejection::kFarFromMeridian))
     sentence += " Есть точки дальше 5° от осевого меридиана зоны: не перепутаны ли X и Y?";
   if (Any(summary, Rejection::kOtherGrid))

@@ -167,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"gridLabel", "6181000\t13000", Rejection::kShortEasting, "13000"},
         RefusalCase{"kilometres", "6181.0\t7413.0", Rejection::kShortNorthing, "6181.0"},
+        RefusalCase{"degrees", "55.743704\t37.612862", Rejection::kShortNorthing, "55.743704"},
         RefusalCase{"noZone", "6181000\t413000", Rejection::kShortEasting, "413000"},
         RefusalCase{"zonesDisagree", "6181000\t7413000\t8", Rejection::kZonesDisagree, "8"},
         RefusalCase{"zone61", "6181000\t413000\t61", Rejection::kZoneOutOfRange, "61"},
@@ -209,7 +210,8 @@ TEST_F(GridTable, TheClosingNoteSaysWhatWasRead) {
             "Столбцы по заголовку: Название, X, Y\n"
             "Координаты пересчитаны из СК-42, проекция Гаусса–Крюгера, зоны 7, 13, в WGS 84.\n"
             "Пропущены строки: 4, 5 — числа в них не читаются. Нужны полные координаты в метрах, "
-            "а не подписи сетки или километры. Есть точки дальше 5° от осевого меридиана зоны: "
+            "а не подписи сетки или километры; градусы читаются из столбцов «Широта» и «Долгота». "
+            "Есть точки дальше 5° от осевого меридиана зоны: "
             "не перепутаны ли X и Y?");
 }
 
