@@ -50,7 +50,8 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
   try {
     ConvertTable(request.paths, boxes, options);
   } catch (const FileError& error) {
-    cli::Print(stderr, tavrinok::DescribeFileError(error) + "\n");
+    const std::string left = LeftOutputsNote(error.left());
+    cli::Print(stderr, tavrinok::DescribeFileError(error) + "\n" + (left.empty() ? "" : left + "\n"));
     return kFileError;
   } catch (const SheetError& error) {
     cli::Print(stderr, UnreadableSheetText(error.path(), error.problem()) + "\n");

@@ -5,6 +5,7 @@
 #include "conversion/files/folded_names.h"
 #include "conversion/text/text_rules.h"
 #include "texts/error_words.h"
+#include "texts/run_texts.h"
 
 namespace tavrinok::cli {
 
@@ -26,8 +27,11 @@ void TerminalBoxes::Information(const std::string& text) {
 }
 
 void TerminalBoxes::Finished(const RunSummary& summary) {
-  const std::string unwritten = UnwrittenFileNote(summary);
-  Print(stderr, SkipReport(summary) + (unwritten.empty() ? "" : unwritten + "\n"));
+  std::string notes = SkipReport(summary);
+  for (const std::string& note :
+       {UnwrittenFileNote(summary), OldFilesLeftNote(summary.oldFilesLeft)})
+    if (!note.empty()) notes += note + "\n";
+  Print(stderr, notes);
 }
 
 std::string TerminalBoxes::ReasonNote(const FileError& error) {

@@ -7,6 +7,7 @@
 #include "conversion/files/file_layer.h"
 #include "conversion/sources/line_reader.h"
 #include "conversion/text/text_rules.h"
+#include "settings/settings_location.h"
 #include "settings/settings_text.h"
 
 namespace tavrinok {
@@ -21,7 +22,10 @@ std::string IniFileName(const std::string& executablePath) {
 
 namespace {
 
-void Apply(std::string_view key, std::string_view value, LoadedSettings& settings) {
+constexpr std::string_view kFirstLine = "Tavrinok initialisation file";
+
+// False for a key the settings do not have.
+bool Apply(std::string_view key, std::string_view value, LoadedSettings& settings) {
   if (key == "IN") {
     settings.source = value;
   } else if (key == "OUTPOINTS") {
@@ -31,7 +35,10 @@ void Apply(std::string_view key, std::string_view value, LoadedSettings& setting
   } else if (key == "LEFT" || key == "TOP") {
     const std::optional<std::int32_t> number = ParseInteger(value);
     if (number) (key == "LEFT" ? settings.left : settings.top) = number;
+  } else {
+    return false;
   }
+  return true;
 }
 
 // The decoded text, read by the line rules of the tables.
@@ -60,16 +67,27 @@ LoadedSettings ReadSettings(const std::string& iniFileName) {
   LoadedSettings settings;
   if (!FileExists(iniFileName)) return settings;
   InputFile file(iniFileName);
+  if (file.Size() > kLargestSettings) throw FileError(file_code::kTooLarge, iniFileName);
   TextSource text(SettingsText(ReadWhole(file)));
   file.Close();
   LineReader reader(text);
   std::string line;
+  bool any = false;
+  settings.found = true;
+  settings.recognised = false;
   while (reader.ReadLine(line)) {
+    any = any || !Trim(line).empty();
     const auto equals = line.find('=');
-    if (equals == std::string::npos) continue;
     const std::string_view view(line);
-    Apply(UpperCase(Trim(view.substr(0, equals))), Trim(view.substr(equals + 1)), settings);
+    if (equals == std::string::npos) {
+      settings.recognised |= Trim(view) == kFirstLine;
+      continue;
+    }
+    settings.recognised |=
+        Apply(UpperCase(Trim(view.substr(0, equals))), Trim(view.substr(equals + 1)), settings);
   }
+  // An empty file is nobody's text.
+  settings.recognised |= !any;
   return settings;
 }
 
@@ -89,12 +107,13 @@ void SaveSettings(const std::string& iniFileName, const SavedPaths& paths) {
   const std::string tracks = SettingsBytes(paths.tracks);
   // Only ever a file: a FIFO or a device would block or swallow the paths.
   OutputFile file(iniFileName, OutputFile::Streams::kRefused);
-  file.Write("Tavrinok initialisation file\r\n\r\n");
+  file.Write(std::string(kFirstLine) + "\r\n\r\n");
   file.Write("IN = " + source + "\r\n");
   file.Write("OUTPOINTS = " + waypoints + "\r\n");
   file.Write("OUTTRACKS = " + tracks + "\r\n");
   file.Finish();
   file.Commit();
+  GiveToFolderOwner(iniFileName);
 }
 
 }  // namespace tavrinok

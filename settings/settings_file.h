@@ -18,6 +18,10 @@ struct LoadedSettings {
   std::optional<std::string> tracks;
   std::optional<std::int32_t> left;
   std::optional<std::int32_t> top;
+  // The file was there and read as settings: it has their first line or
+  // one of their keys. One that did not is someone else's and is not saved over.
+  bool found = false;
+  bool recognised = true;
 };
 
 struct SavedPaths {
@@ -26,11 +30,15 @@ struct SavedPaths {
   std::string tracks;
 };
 
-// A missing file gives no values; read errors leave as FileError.
+// A missing file gives no values; read errors leave as FileError, and so
+// does a file larger than kLargestSettings, which no settings file is.
+constexpr std::uint64_t kLargestSettings = 1024 * 1024;
 LoadedSettings LoadSettings(const std::string& iniFileName);
 
-// Writes the file anew; write errors leave as FileError, and a path the
-// file cannot hold (see SettingsBytes) leaves before anything is written.
+// Writes the file anew, never through a link; write errors leave as
+// FileError, and a path the file cannot hold (see SettingsBytes) leaves
+// before anything is written. Run as root in another user's folder, the file
+// is that user's.
 void SaveSettings(const std::string& iniFileName, const SavedPaths& paths);
 
 }  // namespace tavrinok

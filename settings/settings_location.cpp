@@ -4,10 +4,13 @@
 #ifndef _WIN32
 #include <pwd.h>
 #endif
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "conversion/files/file_layer.h"
 #include "settings/settings_file.h"
@@ -87,9 +90,22 @@ std::string LocateIniFile(const std::string& executablePath) {
 
 void CreateIniFolder(const std::string& iniFileName) {
   const std::string folder = FolderOf(iniFileName);
+  std::vector<std::string> missing;
   std::error_code error;
+  for (std::string at = folder; !fs::exists(fs::symlink_status(at, error)) && at != FolderOf(at);
+       at = FolderOf(at))
+    missing.push_back(at);
   fs::create_directories(folder, error);
   if (error) throw FolderError(error, folder);
+  for (auto made = missing.rbegin(); made != missing.rend(); ++made) GiveToFolderOwner(*made);
+}
+
+void GiveToFolderOwner(const std::string& path) {
+  struct stat folder, made;
+  if (geteuid() != 0 || stat(FolderOf(path).c_str(), &folder) != 0 || folder.st_uid == 0 ||
+      lstat(path.c_str(), &made) != 0 || made.st_uid != 0)
+    return;
+  if (lchown(path.c_str(), folder.st_uid, folder.st_gid) != 0) throw ErrnoError(errno, path, path);
 }
 
 }  // namespace tavrinok

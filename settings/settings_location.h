@@ -31,4 +31,10 @@ std::string LocateIniFile(const std::string& executablePath);
 // be created leaves as FileError with its path.
 void CreateIniFolder(const std::string& iniFileName);
 
+// Run as root, a file or folder made in a folder of another user's (root's
+// run with the user's HOME, as sudo -E leaves it) goes to that folder's
+// owner, whose own runs must still be able to save there. A link is not
+// followed; elsewhere, and on Windows, nothing changes.
+void GiveToFolderOwner(const std::string& path);
+
 }  // namespace tavrinok

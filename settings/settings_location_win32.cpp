@@ -54,4 +54,7 @@ void CreateIniFolder(const std::string& iniFileName) {
   throw FileError(static_cast<int>(GetLastError()), folder);
 }
 
+// A new file takes its folder's inherited security here.
+void GiveToFolderOwner(const std::string&) {}
+
 }  // namespace tavrinok

@@ -36,6 +36,8 @@ std::string FileErrorReason(const FileError& error) {
       return "файл не открыт";
     case file_code::kSourceChanged:
       return "исходный файл изменился во время работы";
+    case file_code::kTooLarge:
+      return "файл больше 1 МиБ: таким файл настроек не бывает";
     case file_code::kDiskFull:
       return "нет места на устройстве";
     case file_code::kDeviceError:

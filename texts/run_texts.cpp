@@ -320,6 +320,25 @@ std::string NoPointCauseNote(const RunSummary& summary) {
   return {};
 }
 
+std::string LeftOutputsNote(const std::vector<LeftOutput>& left) {
+  std::string note;
+  for (const LeftOutput& output : left) {
+    if (!note.empty()) note += '\n';
+    note += output.path + (output.isNew ? ": новый; " : ": нет файла; ");
+    note += output.oldCopy.empty() ? "прежнего не было" : "прежний сохранён как " + output.oldCopy;
+  }
+  return note;
+}
+
+std::string OldFilesLeftNote(const std::vector<std::string>& paths) {
+  std::string note;
+  for (const std::string& path : paths) {
+    if (!note.empty()) note += '\n';
+    note += "Прежний файл сохранён как " + path + ": удалить его не удалось.";
+  }
+  return note;
+}
+
 std::string ClosingNote(const RunSummary& summary) {
   std::vector<std::string> lines = {HeadingReadingNote(summary), DatumNote(summary),
                                     SkippedLinesNote(summary)};
@@ -328,6 +347,7 @@ std::string ClosingNote(const RunSummary& summary) {
   if (encoding != TableEncoding::kWindows1251)
     lines.push_back(std::string("Таблица прочитана в кодировке ") + EncodingName(encoding) + ".");
   lines.push_back(NoPointCauseNote(summary));
+  lines.push_back(OldFilesLeftNote(summary.oldFilesLeft));
   std::string note;
   for (const std::string& line : lines)
     if (!line.empty()) note += (note.empty() ? "" : "\n") + line;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "conversion/points/coordinate_notation.h"
 #include "conversion/run/convert_table.h"
@@ -54,10 +55,16 @@ std::string DatumNote(const RunSummary& summary);
 // tell it: decimal degrees in the fixed columns, or no heading; empty
 // otherwise.
 std::string NoPointCauseNote(const RunSummary& summary);
+// After a commit that could not put every output back, a line for each:
+// "a.wpt: новый; прежний сохранён как a.wpt.k3x9q2mz.tavrinok-tmp".
+std::string LeftOutputsNote(const std::vector<LeftOutput>& left);
+// After a run whose old files could not all be removed, a line for each:
+// "Прежний файл сохранён как a.wpt.k3x9q2mz.tavrinok-tmp: удалить его не удалось."
+std::string OldFilesLeftNote(const std::vector<std::string>& paths);
 // What the window adds to its closing message: the heading's columns, the
-// datum line, the skipped lines' note, the remarked lines and the table's
-// encoding when it is not Windows-1251, each on a line of its own; empty when
-// none.
+// datum line, the skipped lines' note, the remarked lines, the table's
+// encoding when it is not Windows-1251, the likeliest cause of no points and
+// the old files left, each on a line of its own; empty when none.
 std::string ClosingNote(const RunSummary& summary);
 
 // A run told in the three modal boxes: a warning, a confirmation and an

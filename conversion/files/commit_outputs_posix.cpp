@@ -1,27 +1,33 @@
-// Putting a run's outputs in place all together on POSIX systems. An
-// existing file is swapped with its replacement (renameat2 RENAME_EXCHANGE),
-// so the old one stays under the temporary name until every output is in
-// place and can be swapped back; where a file system cannot swap, the old
-// file is first linked, or failing that renamed, to a name of its own. A file
+// Putting a run's outputs in place all together on POSIX systems, every name
+// relative to its folder's descriptor. An existing file is swapped with its
+// replacement (renameat2 RENAME_EXCHANGE), so the old one stays under the
+// temporary name until every output is in place and can be swapped back;
+// where a file system cannot swap, the old file is first linked, or failing
+// that renamed, to a name of its own. Either way the file swapped out must be
+// the one the output recorded, or it goes back and is asked about. A file
 // not there when the run decided is created without replacing anything
 // (RENAME_NOREPLACE, or link() then unlink()), so one that appeared meanwhile
 // is found and asked about.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <set>
 
 #include "conversion/files/file_layer.h"
 #include "conversion/files/file_layer_posix.h"
+#include "conversion/files/file_metadata_posix.h"
 #include "conversion/files/place_outputs.h"
 #include "conversion/files/temp_cleanup.h"
 #include "conversion/files/temp_names.h"
 
 namespace tavrinok {
 namespace {
+
+constexpr long kFuse = 0x65735546;  // fuse and fuseblk
 
 // The file system cannot swap, or rename without replacing.
 bool NoRenameFlags(int error) {
@@ -33,22 +39,22 @@ bool NoLinks(int error) {
   return NoRenameFlags(error) || error == EPERM || error == EMLINK;
 }
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
+int Rename(int folder, const std::string& from, const std::string& to, unsigned flags = 0) {
+  return renameat2(folder, from.c_str(), folder, to.c_str(), flags) == 0 ? 0 : errno;
 }
 
-// A name beside `target` for its old file while the new one moves in.
-std::string AsideName(const std::string& target) {
-  const posix::SplitPath parts = posix::Split(target);
-  std::string aside;
-  do aside = parts.folder + "/" + TempNameFor(parts.name);
-  while (Exists(aside));
-  return aside;
-}
-
-int RenameTo(const std::string& from, const std::string& to, unsigned flags = 0) {
-  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0 ? 0 : errno;
+// Syncs the folder; through FUSE the whole file system too, as a driver
+// without fsync (fusefat) gets its data to the device no other way, while
+// the kernel reports its fsync as done.
+int SyncFolder(int folder) {
+  const int fd = posix::OpenFolderItself(folder);
+  if (fd < 0) return errno;
+  int error = fsync(fd) == 0 ? 0 : errno;
+  struct statfs system;
+  if (fstatfs(fd, &system) == 0 && system.f_type == kFuse && syncfs(fd) != 0 && error == 0)
+    error = errno;
+  close(fd);
+  return error;
 }
 
 }  // namespace
@@ -58,119 +64,173 @@ struct OutputCommit {
   struct Step {
     OutputFile* output;
     How how;
-    std::string aside;  // where the old file is, for kAside
+    std::string aside;    // where the old file is, for kAside
+    bool linked = false;  // the old file has that name beside its own
   };
+  // The target is not the file the output recorded.
+  static constexpr int kChanged = -1;
 
   // Puts each output in place and is done with them; on the first failure
   // puts those before it back, each new file under its temporary name again.
-  // Returns an output whose target has appeared, else null.
-  OutputFile* PlaceAll(const std::vector<OutputFile*>& outputs) {
+  // Returns an output whose target changed, else null.
+  OutputFile* PlaceAll(const std::vector<OutputFile*>& outputs,
+                       std::vector<std::string>& oldFilesLeft) {
     for (OutputFile* output : outputs) {
-      if (output->temp_.empty()) continue;
+      if (output->tempName_.empty()) continue;
       const int error = output->replacing_ ? Replace(*output) : Create(*output);
       if (error == 0) continue;
-      Undo();
-      if (error == EEXIST) return output;
-      throw ErrnoError(error, output->target_, output->path_);
+      const bool changed = error == kChanged || error == EEXIST;
+      std::vector<LeftOutput> left = Undo();
+      if (changed && left.empty()) return output;
+      if (error < kChanged) throw FileError(-error, output->path_).Leaving(std::move(left));
+      throw ErrnoError(changed ? EEXIST : error, output->target_, output->path_)
+          .Leaving(std::move(left));
     }
-    SyncFolders();
-    Finish(outputs);
+    // Some file systems cannot sync a folder; their renames are as done as
+    // they get.
+    const int error = SyncFolders();
+    if (error != 0 && !NoRenameFlags(error) && error != EACCES) {
+      const OutputFile& output = *done.front().output;
+      std::vector<LeftOutput> left = Undo();
+      throw ErrnoError(error, output.target_, output.path_).Leaving(std::move(left));
+    }
+    Finish(outputs, oldFilesLeft);
     return nullptr;
   }
 
-  // The old files go; the outputs are done with.
-  void Finish(const std::vector<OutputFile*>& outputs) {
+  // The old files go, on the disk too; the outputs are done with.
+  void Finish(const std::vector<OutputFile*>& outputs, std::vector<std::string>& oldFilesLeft) {
     for (const Step& step : done) {
       OutputFile& output = *step.output;
-      if (step.how == How::kExchanged) unlink(output.temp_.c_str());
-      if (step.how == How::kAside) unlink(step.aside.c_str());
+      const std::string& old = step.how == How::kAside ? step.aside : output.tempName_;
+      if (step.how != How::kCreated && unlinkat(Folder(output), old.c_str(), 0) != 0)
+        oldFilesLeft.push_back(Beside(output, old));
       UnregisterTempFile(output.temp_);
+      if (output.made_) UnregisterTempFile(output.target_);
       output.temp_.clear();
+      output.tempName_.clear();
+      output.made_ = false;
     }
+    SyncFolders();
     for (OutputFile* output : outputs) output->Abandon();
   }
 
+  // Each folder of the outputs once; the first error.
+  int SyncFolders() const {
+    std::vector<FileIdentity> synced;
+    int error = 0;
+    for (const Step& step : done) {
+      struct stat folder;
+      if (fstat(Folder(*step.output), &folder) != 0) continue;
+      const FileIdentity identity = posix::IdentityOf(folder);
+      if (std::find(synced.begin(), synced.end(), identity) != synced.end()) continue;
+      synced.push_back(identity);
+      const int failed = SyncFolder(Folder(*step.output));
+      if (error == 0) error = failed;
+    }
+    return error;
+  }
+
   int Replace(OutputFile& output) {
-    const std::string& temp = output.temp_;
-    const std::string& target = output.target_;
-    int error = RenameTo(temp, target, RENAME_EXCHANGE);
+    const int folder = Folder(output);
+    const std::string& name = output.name_;
+    const auto standing = posix::EntryIdentity(folder, name);
+    if (!standing && errno == ENOENT) return Create(output);  // removed meanwhile
+    if (standing != output.targetIdentity_) return kChanged;
+    if (!KeepCurrentMetadata(output)) return -file_code::kKeepsNoMetadata;
+    int error = Rename(folder, output.tempName_, name, RENAME_EXCHANGE);
     if (error == 0) {
       done.push_back({&output, How::kExchanged, {}});
-      return 0;
+      // Swapped with whatever stood there at that instant.
+      return posix::EntryIdentity(folder, output.tempName_) == output.targetIdentity_ ? 0
+                                                                                      : kChanged;
     }
-    if (error == ENOENT && !Exists(target)) return Create(output);  // removed meanwhile
     if (!NoRenameFlags(error)) return error;
     // Kept by a second name, or moved aside: FAT and exFAT have no links.
-    const std::string aside = AsideName(target);
-    const bool linked = link(target.c_str(), aside.c_str()) == 0;
-    if (!linked && (error = RenameTo(target, aside)) != 0) return error;
-    if ((error = RenameTo(temp, target)) != 0) {
-      if (linked)
-        unlink(aside.c_str());
-      else
-        RenameTo(aside, target);
-      return error;
-    }
-    done.push_back({&output, How::kAside, aside});
-    return 0;
+    std::string aside;
+    do aside = TempNameFor(name);
+    while (posix::EntryIdentity(folder, aside));
+    const bool linked = linkat(folder, name.c_str(), folder, aside.c_str(), 0) == 0;
+    if (!linked && (error = Rename(folder, name, aside)) != 0) return error;
+    done.push_back({&output, How::kAside, aside, linked});
+    if (posix::EntryIdentity(folder, aside) != output.targetIdentity_) return kChanged;
+    return Rename(folder, output.tempName_, name);
   }
 
   int Create(OutputFile& output) {
-    const std::string& temp = output.temp_;
-    const std::string& target = output.target_;
-    int error = RenameTo(temp, target, RENAME_NOREPLACE);
+    const int folder = Folder(output);
+    const std::string& temp = output.tempName_;
+    const std::string& target = output.name_;
+    int error = Rename(folder, temp, target, RENAME_NOREPLACE);
     if (NoRenameFlags(error)) {
-      error = link(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
-      if (error == 0) unlink(temp.c_str());
+      error = linkat(folder, temp.c_str(), folder, target.c_str(), 0) == 0 ? 0 : errno;
+      if (error == 0) unlinkat(folder, temp.c_str(), 0);
       // Without either call a look first is the best there is.
-      if (NoLinks(error)) error = Exists(target) ? EEXIST : RenameTo(temp, target);
+      if (NoLinks(error))
+        error = posix::EntryIdentity(folder, target) ? EEXIST : Rename(folder, temp, target);
     }
     if (error == 0) done.push_back({&output, How::kCreated, {}});
     return error;
   }
 
-  void Undo() {
+  // Puts back what was done; says what could not be put back.
+  std::vector<LeftOutput> Undo() {
+    std::vector<LeftOutput> left;
     for (auto step = done.rbegin(); step != done.rend(); ++step) {
       OutputFile& output = *step->output;
+      const int folder = Folder(output);
+      const std::string& temp = output.tempName_;
+      const std::string& name = output.name_;
+      const bool newIn = posix::NamesOpenFile(folder, name, static_cast<int>(output.holdFd_));
       switch (step->how) {
         case How::kExchanged:
-          RenameTo(output.temp_, output.target_, RENAME_EXCHANGE);
+          if (Rename(folder, temp, name, RENAME_EXCHANGE) != 0)
+            left.push_back({output.path_, true, output.made_ ? "" : Beside(output, temp)});
           break;
         case How::kAside:
-          RenameTo(output.target_, output.temp_);
-          RenameTo(step->aside, output.target_);
+          if (newIn && Rename(folder, name, temp) != 0) {
+            left.push_back({output.path_, true, Beside(output, step->aside)});
+          } else if (step->linked) {
+            unlinkat(folder, step->aside.c_str(), 0);
+          } else if (Rename(folder, step->aside, name) != 0) {
+            left.push_back({output.path_, false, Beside(output, step->aside)});
+          }
           break;
         case How::kCreated:
-          if (posix::NamesOpenFile(output.target_, static_cast<int>(output.holdFd_)))
-            RenameTo(output.target_, output.temp_);
+          if (newIn && Rename(folder, name, temp) != 0) left.push_back({output.path_, true, ""});
           break;
       }
     }
     done.clear();
+    return left;
   }
 
-  // The renames on the disk too, before the run says it is done.
-  void SyncFolders() {
-    std::set<std::string> folders;
-    for (const Step& step : done) folders.insert(posix::Split(step.output->target_).folder);
-    for (const std::string& folder : folders) {
-      const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      const int error = fd < 0 ? errno : fsync(fd) == 0 ? 0 : errno;
-      if (fd >= 0) close(fd);
-      // Some file systems cannot sync a folder; their renames are as done
-      // as they get.
-      if (error == 0 || NoRenameFlags(error) || error == EACCES) continue;
-      const OutputFile& output = *done.front().output;
-      Undo();
-      throw ErrnoError(error, folder + "/x", output.path_);
-    }
+  // The owner, mode and attributes the old file has now, where they changed
+  // since it was opened.
+  static bool KeepCurrentMetadata(OutputFile& output) {
+    if (!output.Replaces()) return true;
+    struct stat now;
+    const int old = static_cast<int>(output.targetFd_);
+    const int made = static_cast<int>(output.holdFd_);
+    if (fstat(old, &now) != 0) return false;
+    if (MetadataTime(now) == output.metadataTime_) return true;
+    output.metadataTime_ = MetadataTime(now);
+    return KeepMetadata(now, old, made) && fsync(made) == 0;
+  }
+
+  static int Folder(const OutputFile& output) { return static_cast<int>(output.folderFd_); }
+
+  // The path of a name beside the output's target.
+  static std::string Beside(const OutputFile& output, const std::string& name) {
+    return posix::Split(output.target_).folder + "/" + name;
   }
 
   std::vector<Step> done;
 };
 
-OutputFile* PlaceOutputs(const std::vector<OutputFile*>& outputs) {
-  return OutputCommit().PlaceAll(outputs);
+OutputFile* PlaceOutputs(const std::vector<OutputFile*>& outputs,
+                         std::vector<std::string>& oldFilesLeft) {
+  return OutputCommit().PlaceAll(outputs, oldFilesLeft);
 }
 
 }  // namespace tavrinok

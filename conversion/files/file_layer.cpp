@@ -53,10 +53,17 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t si
   return done;
 }
 
-OutputFile::OutputFile(const std::string& path, Streams streams) : path_(path) {
+OutputFile::OutputFile(const std::string& path, Streams streams)
+    : path_(path), buffer_(std::make_unique<char[]>(kWriteBufferSize)) {
   if (path.empty()) throw FileError(file_code::kNotFound, path);
-  Open(streams);
-  buffer_ = std::make_unique<char[]>(kWriteBufferSize);
+  // Whatever fails on the way, memory running out too, takes back what was
+  // opened and made so far.
+  try {
+    Open(streams);
+  } catch (...) {
+    Abandon();
+    throw;
+  }
 }
 
 OutputFile::~OutputFile() {
@@ -101,23 +108,29 @@ void OutputFile::Flush() {
 }
 
 bool CommitOutputs(const std::vector<OutputFile*>& outputs,
-                   const std::function<bool(const std::string&)>& mayReplace) {
+                   const std::function<bool(const std::string&)>& mayReplace,
+                   std::vector<std::string>& oldFilesLeft) {
   for (;;) {
-    OutputFile* appeared = nullptr;
+    OutputFile* changed = nullptr;
     {
       const EndingDeferred allOrNone;
-      appeared = PlaceOutputs(outputs);
-      if (appeared == nullptr) return true;
+      changed = PlaceOutputs(outputs, oldFilesLeft);
+      if (changed == nullptr) return true;
     }
-    // Asked with no signal held back; the file that appeared stays until
-    // every output is in place, and stays for good on no.
-    if (!mayReplace(appeared->path())) {
+    // Asked with no signal held back; the file found stays until every
+    // output is in place, and stays for good on no.
+    if (!mayReplace(changed->path())) {
       for (OutputFile* output : outputs) output->Abandon();
       return false;
     }
-    appeared->KeepWhatAppeared();
-    appeared->replacing_ = true;
+    changed->KeepWhatAppeared();
   }
+}
+
+void OutputFile::Commit() {
+  std::vector<std::string> oldFilesLeft;
+  CommitOutputs(
+      {this}, [](const std::string&) { return true; }, oldFilesLeft);
 }
 
 }  // namespace tavrinok

@@ -35,6 +35,7 @@ constexpr int kOtherNames = 106;       // hard links that a replacement would sp
 constexpr int kKeepsNoMetadata = 107;  // owner, mode or attributes that cannot be kept
 constexpr int kSameFile = 108;         // an output that names the source or the other output
 constexpr int kNoReader = 109;         // a FIFO output that nobody reads
+constexpr int kTooLarge = 110;         // larger than any file of its kind
 constexpr int kDiskFull = 112;
 constexpr int kNameTooLong = 206;
 constexpr int kDeviceError = 1117;
@@ -42,6 +43,13 @@ constexpr int kDeviceError = 1117;
 
 // "File not found", "I/O error 112", ...
 std::string FileErrorText(int code);
+
+// An output that a failed commit could not put back as it was.
+struct LeftOutput {
+  std::string path;     // as given
+  bool isNew = true;    // the new file stands under the name; else nothing does
+  std::string oldCopy;  // where the old file lies; empty when there was none
+};
 
 class FileError : public std::runtime_error {
  public:
@@ -59,11 +67,18 @@ class FileError : public std::runtime_error {
   int systemError() const { return systemError_; }
   // The path as the caller gave it; empty where no single file is concerned.
   const std::string& path() const { return path_; }
+  // The outputs a failed commit left changed; empty when all are as they were.
+  const std::vector<LeftOutput>& left() const { return left_; }
+  FileError&& Leaving(std::vector<LeftOutput> left) && {
+    left_ = std::move(left);
+    return std::move(*this);
+  }
 
  private:
   int code_;
   int systemError_;
   std::string path_;
+  std::vector<LeftOutput> left_;
 };
 
 // The program's code for the system call on `path` that has just failed: on
@@ -172,19 +187,24 @@ class InputFile final : public ByteSource, public RandomAccessSource {
 
 // An output file. A regular file, or a path where nothing is yet, is
 // written into a temporary file beside it (beside the file a link points to,
-// except on Windows), created for this output alone; only a commit puts it in
-// the file's place, so a run that fails or is interrupted leaves the old file
-// as it was. The replacement keeps the old file's owner, mode and extended
-// attributes (ACLs among them), on Windows its attributes, security and
-// streams; a file with other hard links, or whose owner or attributes cannot
-// be kept, is refused, on Windows also a read-only one and one that another
-// program holds open without delete sharing. Character devices and pipes with
-// a reader (on Windows also NUL, CON and ports) are written directly. While
-// it is open, another copy of the program can neither write the file nor read
-// it as a source.
+// as the system follows the link, except on Windows), created for this output
+// alone; only a commit puts it in the file's place, so a run that fails or is
+// interrupted leaves the old file as it was. Opening it records what stands at
+// the path (nothing, or which file), and the commit replaces only that: a file
+// that appeared or was put there since is asked about again, and a path that
+// was free is only ever created, never replaced. The replacement keeps the
+// owner, mode and extended attributes (ACLs among them) the old file has at
+// the commit, on Windows its attributes, security and streams; a file with
+// other hard links, or whose owner or attributes cannot be kept, is refused,
+// on Windows also a read-only one and one that another program holds open
+// without delete sharing. Character devices and pipes with a reader (on
+// Windows also NUL, CON and ports) are written directly. While it is open,
+// another copy of the program can neither write the file nor read it as a
+// source.
 class OutputFile {
  public:
-  // Files that must survive as files (the settings) refuse devices and pipes.
+  // Files that must survive as files (the settings) refuse devices, pipes
+  // and, on POSIX systems, links.
   enum class Streams { kWrittenDirectly, kRefused };
   explicit OutputFile(const std::string& path, Streams streams = Streams::kWrittenDirectly);
   ~OutputFile();
@@ -206,16 +226,19 @@ class OutputFile {
   // Drops what was written; the file stays as it was.
   void Abandon();
   const std::string& path() const { return path_; }
+  // A file of someone's stood at the path when it was opened: the one the
+  // user is asked about, and the only one the commit replaces unasked.
+  bool Replaces() const { return replacing_ && !made_; }
 
  private:
   friend struct OutputCommit;
   friend bool CommitOutputs(const std::vector<OutputFile*>& outputs,
-                            const std::function<bool(const std::string&)>& mayReplace);
+                            const std::function<bool(const std::string&)>& mayReplace,
+                            std::vector<std::string>& oldFilesLeft);
   void Open(Streams streams);
   void OpenReplacement();
   // The user agreed to replace a file that appeared at the target after
-  // this output was opened: the new file takes what that one has, as it
-  // would have had the file been there from the start.
+  // this output was opened: it becomes the file the commit replaces.
   void KeepWhatAppeared();
   void Flush();
   void WriteAll(std::string_view bytes);
@@ -225,24 +248,33 @@ class OutputFile {
   [[noreturn]] void Fail();
 
   std::string path_;    // as given, for messages
-  std::string target_;  // the file replaced, links resolved
+  std::string target_;  // the file replaced, links followed
   std::string temp_;    // empty when written directly
   FileHandle fd_ = kNoFile;
   FileHandle targetFd_ = kNoFile;  // holds the lock on an existing target
   FileHandle holdFd_ = kNoFile;    // keeps the temporary file locked once closed
+  FileHandle folderFd_ = kNoFile;  // on POSIX: the target's folder, names relative to it
+  std::string name_;               // on POSIX: the target's and the temporary file's names
+  std::string tempName_;           // in that folder
+  FileIdentity targetIdentity_;    // the file that stood at the target
   FileIdentity tempIdentity_;      // on Windows: the temporary file's, which renames keep
+  std::int64_t metadataTime_ = 0;  // on POSIX: when the target's metadata last changed
   bool replacing_ = false;         // a file stood at the target when opened
+  bool made_ = false;              // on POSIX: that file is the run's own, made through a link
   std::unique_ptr<char[]> buffer_;
   std::size_t buffered_ = 0;
 };
 
 // Puts every finished output in its file's place, or none: when one cannot
 // be put in place, those before it are put back and the error leaves as
-// FileError. A file that appeared where none was when its output was opened
-// is replaced only when `mayReplace` (given that output's path) says yes;
+// FileError, naming (left()) any that could not be. A target that is not
+// the file its output recorded (one appeared, or another was put there) is
+// replaced only when `mayReplace` (given that output's path) says yes;
 // otherwise nothing is put in place and the result is false. Once it returns
-// true the new files are on the disk, folders included.
+// true the new files are on the disk, folders included; `oldFilesLeft` then
+// names any old file that could not be removed, under its temporary name.
 bool CommitOutputs(const std::vector<OutputFile*>& outputs,
-                   const std::function<bool(const std::string&)>& mayReplace);
+                   const std::function<bool(const std::string&)>& mayReplace,
+                   std::vector<std::string>& oldFilesLeft);
 
 }  // namespace tavrinok

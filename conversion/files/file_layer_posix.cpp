@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "conversion/files/file_metadata_posix.h"
@@ -36,14 +37,27 @@ void CloseQuietly(FileHandle& fd) {
   fd = kNoFile;
 }
 
-bool NamesOpenFile(const std::string& path, int fd) {
-  struct stat named, open;
-  return lstat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
-         named.st_ino == open.st_ino;
+FileIdentity IdentityOf(const struct stat& info) {
+  return {info.st_dev, info.st_ino};
 }
 
-void RemoveOwnFile(const std::string& path, int fd) {
-  if (NamesOpenFile(path, fd)) unlink(path.c_str());
+std::optional<FileIdentity> EntryIdentity(int folder, const std::string& name) {
+  struct stat info;
+  if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return IdentityOf(info);
+}
+
+bool NamesOpenFile(int folder, const std::string& name, int fd) {
+  struct stat open;
+  return fstat(fd, &open) == 0 && EntryIdentity(folder, name) == IdentityOf(open);
+}
+
+void RemoveOwnFile(int folder, const std::string& name, int fd) {
+  if (NamesOpenFile(folder, name, fd)) unlinkat(folder, name.c_str(), 0);
+}
+
+int OpenFolderItself(int folder) {
+  return openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace posix
@@ -51,11 +65,10 @@ void RemoveOwnFile(const std::string& path, int fd) {
 namespace {
 
 using posix::CloseQuietly;
+using posix::IdentityOf;
 using posix::Split;
 using posix::SplitPath;
 
-constexpr int kMostLinks = 40;  // as the kernel allows before ELOOP
-constexpr std::size_t kLongestName = 255;
 constexpr int kTempAttempts = 16;
 
 bool IsFolder(const std::string& path) {
@@ -65,8 +78,8 @@ bool IsFolder(const std::string& path) {
 
 // Another opener holding a conflicting lock is a sharing violation; file
 // systems without lock support simply go unlocked.
-bool Lock(int fd, int operation) {
-  return flock(fd, operation | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+bool Lock(FileHandle fd, int operation) {
+  return flock(static_cast<int>(fd), operation | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
 int Fd(FileHandle fd) {
@@ -75,67 +88,63 @@ int Fd(FileHandle fd) {
 
 // O_NONBLOCK keeps the opening of a FIFO from waiting for its other end;
 // reads and writes then block as usual.
-int OpenWithoutWaiting(const std::string& path, int flags, mode_t mode = 0) {
-  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+int OpenWithoutWaiting(int folder, const std::string& name, int flags, mode_t mode = 0) {
+  const int fd = openat(folder, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
-// The file a path finally names when its links are followed, also when
-// the last link points where nothing is yet.
-std::string ResolveLinks(const std::string& path) {
-  std::string current = path;
-  for (int hops = 0; hops < kMostLinks; ++hops) {
-    struct stat info;
-    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-    std::string target(static_cast<std::size_t>(PATH_MAX), '\0');
-    const ssize_t length = readlink(current.c_str(), target.data(), target.size());
-    if (length < 0) return current;
-    target.resize(static_cast<std::size_t>(length));
-    current = target.front() == '/' ? target : Split(current).folder + "/" + target;
-  }
-  throw FileError(file_code::kInvalidName, path);
+bool IsLink(int folder, const std::string& name) {
+  struct stat info;
+  return fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
 }
 
 int FolderFlags(int folder) {
+  const int fd = posix::OpenFolderItself(folder);
   int flags = 0;
-  return ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 ? flags : 0;
+  if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = 0;
+  if (fd >= 0) close(fd);
+  return flags;
 }
 
 // A folder whose entries cannot be renamed or removed (chattr +a or +i), or
 // a sticky one where someone else's file may not be replaced: the temporary
 // file could be made there but never put in place nor taken away again.
-bool FolderRefusesReplacing(const std::string& folder, const struct stat* old) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+bool FolderRefusesReplacing(int folder, const struct stat* old) {
   struct stat info;
-  const bool fixedEntries = (FolderFlags(fd) & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
-  const bool sticky = fstat(fd, &info) == 0 && (info.st_mode & S_ISVTX) != 0;
-  close(fd);
+  const bool sticky = fstat(folder, &info) == 0 && (info.st_mode & S_ISVTX) != 0;
   const uid_t user = geteuid();
-  return fixedEntries ||
+  return (FolderFlags(folder) & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0 ||
          (sticky && old != nullptr && user != 0 && old->st_uid != user && info.st_uid != user);
+}
+
+// Calls `visit` with each name in the folder until it returns true.
+template <typename Visit>
+bool AnyEntry(int folder, Visit&& visit) {
+  const int fd = posix::OpenFolderItself(folder);
+  const std::unique_ptr<DIR, int (*)(DIR*)> entries(fd < 0 ? nullptr : fdopendir(fd), closedir);
+  if (!entries) {
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  while (const dirent* entry = readdir(entries.get()))
+    if (visit(std::string(entry->d_name))) return true;
+  return false;
 }
 
 // Another copy of the program writing a file not there yet holds a lock on
 // its temporary file beside it.
-bool AnotherCopyCreates(const SplitPath& target, const std::string& ownTemp) {
-  DIR* folder = opendir(target.folder.c_str());
-  if (folder == nullptr) return false;
-  bool taken = false;
-  while (const dirent* entry = readdir(folder)) {
-    const std::string path = target.folder + "/" + entry->d_name;
-    if (!IsTempNameFor(entry->d_name, target.name) || path == ownTemp) continue;
-    const int fd = OpenWithoutWaiting(path, O_RDONLY | O_NOFOLLOW);
-    if (fd < 0) continue;
+bool AnotherCopyCreates(int folder, const std::string& name, const std::string& ownTemp) {
+  return AnyEntry(folder, [&](const std::string& entry) {
+    if (!IsTempNameFor(entry, name) || entry == ownTemp) return false;
+    const int fd = OpenWithoutWaiting(folder, entry, O_RDONLY | O_NOFOLLOW);
+    if (fd < 0) return false;
     struct stat info;
-    taken = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_SH | LOCK_NB) != 0 &&
-            errno == EWOULDBLOCK;
+    const bool taken = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                       flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     close(fd);
-    if (taken) break;
-  }
-  closedir(folder);
-  return taken;
+    return taken;
+  });
 }
 
 // File systems that may match names case-blind without saying so: FAT,
@@ -148,39 +157,55 @@ bool MayFoldNames(long type) {
   return false;
 }
 
-std::string UpperCase(std::string name) {
+// The name with the case of its Latin letters turned round; the name itself
+// when it has none.
+std::string OtherCase(std::string name) {
   for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) c = static_cast<char>(c ^ 0x20);
   return name;
 }
 
-// Asks the folder itself: a file made under a small-letter name, looked up
-// in capitals. A folder where nothing can be made counts as case-blind, so
-// that no two spellings are taken for two files there.
-bool ProbeFolding(const std::string& folder) {
-  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-    const std::string name = TempNameFor("tavrinok-probe");
-    const std::string probe = folder + "/" + name;
-    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return true;
-    struct stat info;
-    const bool folds = stat((folder + "/" + UpperCase(name)).c_str(), &info) == 0;
-    posix::RemoveOwnFile(probe, fd);
-    close(fd);
-    return folds;
-  }
-  return true;
+// Told by a name already in the folder that is missing in the other case.
+// The other case found says little where each spelling may get an identity
+// of its own (exFAT through FUSE): a folder with no name that tells counts
+// as case-blind, so that no two spellings are taken for two files there.
+bool NamesFoldIn(int folder) {
+  return !AnyEntry(folder, [&](const std::string& entry) {
+    const std::string other = OtherCase(entry);
+    return other != entry && !posix::EntryIdentity(folder, other) && errno == ENOENT;
+  });
 }
 
-bool FolderIsCaseBlind(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+bool FolderIsCaseBlind(const std::string& path) {
+  const int folder = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
   struct statfs system;
-  const bool casefolded = (FolderFlags(fd) & FS_CASEFOLD_FL) != 0;
-  const bool mayFold = fstatfs(fd, &system) == 0 && MayFoldNames(system.f_type);
-  close(fd);
-  return casefolded || (mayFold && ProbeFolding(folder));
+  const bool blind =
+      (FolderFlags(folder) & FS_CASEFOLD_FL) != 0 ||
+      (fstatfs(folder, &system) == 0 && MayFoldNames(system.f_type) && NamesFoldIn(folder));
+  close(folder);
+  return blind;
+}
+
+// Where the system found the file open as `fd` through a link: its folder,
+// as the system names it, and its name there, checked against the open file
+// so that a link changed meanwhile leads nowhere.
+struct Place {
+  int folder = -1;
+  std::string path;
+};
+std::optional<Place> PlaceOf(int fd) {
+  std::string path(PATH_MAX, '\0');
+  const ssize_t length =
+      readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path.data(), path.size());
+  if (length <= 0 || length >= PATH_MAX || path.front() != '/') return std::nullopt;
+  path.resize(static_cast<std::size_t>(length));
+  const SplitPath parts = Split(path);
+  Place place{-1, std::move(path)};
+  place.folder = open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (place.folder >= 0 && posix::NamesOpenFile(place.folder, parts.name, fd)) return place;
+  if (place.folder >= 0) close(place.folder);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -236,30 +261,24 @@ bool FileExists(const std::string& path) {
 std::optional<PathIdentity> IdentifyPath(const std::string& path) {
   if (path.empty()) return std::nullopt;
   struct stat info;
-  if (stat(path.c_str(), &info) == 0) return PathIdentity{{info.st_dev, info.st_ino}, {}};
+  if (stat(path.c_str(), &info) == 0) return PathIdentity{IdentityOf(info), {}};
   if (errno != ENOENT) return std::nullopt;
-  // A dangling link creates its target, so that is the file it names.
-  const SplitPath parts = Split(ResolveLinks(path));
+  const SplitPath parts = Split(path);
   if (parts.name.empty() || stat(parts.folder.c_str(), &info) != 0) return std::nullopt;
-  return PathIdentity{{info.st_dev, info.st_ino}, parts.name};
+  return PathIdentity{IdentityOf(info), parts.name};
 }
 
 bool NameOneFile(const std::string& a, const std::string& b) {
   const auto first = IdentifyPath(a);
   const auto second = IdentifyPath(b);
   if (first && second && *first == *second) return true;
-  try {
-    const SplitPath one = Split(ResolveLinks(a));
-    const SplitPath other = Split(ResolveLinks(b));
-    struct stat oneFolder, otherFolder;
-    return one.name != other.name && FoldedEqual(one.name, other.name) &&
-           stat(one.folder.c_str(), &oneFolder) == 0 &&
-           stat(other.folder.c_str(), &otherFolder) == 0 &&
-           oneFolder.st_dev == otherFolder.st_dev && oneFolder.st_ino == otherFolder.st_ino &&
-           FolderIsCaseBlind(one.folder);
-  } catch (const FileError&) {
-    return false;  // a loop of links names no file; opening it fails anyway
-  }
+  const SplitPath one = Split(a);
+  const SplitPath other = Split(b);
+  struct stat oneFolder, otherFolder;
+  return one.name != other.name && FoldedEqual(one.name, other.name) &&
+         stat(one.folder.c_str(), &oneFolder) == 0 &&
+         stat(other.folder.c_str(), &otherFolder) == 0 &&
+         IdentityOf(oneFolder) == IdentityOf(otherFolder) && FolderIsCaseBlind(one.folder);
 }
 
 std::optional<FileIdentity> IdentifyStandardOutput() {
@@ -289,7 +308,7 @@ InputFile::InputFile(FileHandle fd, std::string path) : fd_(fd), path_(std::move
 InputFile::InputFile(const std::string& path) : path_(path) {
   // An empty path would otherwise mean nothing at all; it names no file.
   if (path.empty()) throw FileError(file_code::kNotFound, path);
-  const int fd = OpenWithoutWaiting(path, O_RDONLY);
+  const int fd = OpenWithoutWaiting(AT_FDCWD, path, O_RDONLY);
   if (fd < 0) throw ErrnoError(errno, path, path);
   fd_ = fd;
   struct stat info;
@@ -367,53 +386,69 @@ std::uint64_t InputFile::Size() {
 }
 
 void OutputFile::Open(Streams streams) {
-  struct stat info;
-  if (stat(path_.c_str(), &info) != 0) {
-    // Links are followed by hand only to a target that is missing; a link
-    // the system refuses to follow (another user's, in a sticky folder) is
-    // refused here too.
-    if (errno != ENOENT) throw ErrnoError(errno, path_, path_);
-    return OpenReplacement();
+  const SplitPath parts = Split(path_);
+  folderFd_ = open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd_ < 0) throw ErrnoError(errno, path_, path_);
+  name_ = parts.name;
+  target_ = path_;
+  // The system follows a link in the last step by its own rules (another
+  // user's link in a sticky folder is refused); the settings follow none.
+  const int links = streams == Streams::kRefused ? O_NOFOLLOW : 0;
+  int fd = OpenWithoutWaiting(Fd(folderFd_), name_, O_WRONLY | links);
+  int error = errno;
+  if (fd < 0 && error == ENOENT && links == 0 && IsLink(Fd(folderFd_), name_)) {
+    // A link to where nothing is yet: the system makes the file it names,
+    // empty, which the commit then fills.
+    fd = OpenWithoutWaiting(Fd(folderFd_), name_, O_WRONLY | O_CREAT, 0666);
+    if (fd < 0 && errno == ENOENT) throw FileError(file_code::kInvalidName, path_);
+    error = errno;
+    made_ = fd >= 0;
   }
-  if (S_ISREG(info.st_mode)) return OpenReplacement();
-  // A disk device or a folder is never a waypoint file.
-  if ((!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) || streams == Streams::kRefused)
+  if (fd < 0 && error == ENOENT) return OpenReplacement();  // nothing there yet
+  if (fd < 0) throw ErrnoError(error, path_, path_);
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    close(fd);
+    throw FileError(file_code::kDeviceError, path_);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    // A disk device or a folder is never a waypoint file; a FIFO nobody
+    // reads failed above (ENXIO) instead of blocking.
+    made_ = false;
+    fd_ = fd;
+    if ((S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) && streams != Streams::kRefused) return;
     throw FileError(file_code::kNotAFile, path_);
-  // A FIFO nobody reads fails here (ENXIO) instead of blocking.
-  const int fd = OpenWithoutWaiting(path_, O_WRONLY);
-  if (fd < 0) throw ErrnoError(errno, path_, path_);
-  fd_ = fd;
+  }
+  targetFd_ = fd;
+  made_ = made_ && info.st_size == 0;
+  if (!posix::NamesOpenFile(Fd(folderFd_), name_, fd)) {
+    // Reached through a link: replaced where the system found it.
+    const auto place = PlaceOf(fd);
+    if (!place) throw FileError(file_code::kInvalidName, path_);
+    CloseQuietly(folderFd_);
+    folderFd_ = place->folder;
+    target_ = place->path;
+    name_ = Split(target_).name;
+  }
+  OpenReplacement();
 }
 
 void OutputFile::OpenReplacement() {
-  target_ = ResolveLinks(path_);
-  const SplitPath parts = Split(target_);
-  if (parts.name.size() > kLongestName) throw FileError(file_code::kNameTooLong, path_);
-  struct stat old;
-  replacing_ = stat(target_.c_str(), &old) == 0;
+  if (name_.empty() || name_ == "." || name_ == "..") throw FileError(file_code::kNotAFile, path_);
+  struct stat old {};
+  replacing_ = targetFd_ != kNoFile;
   if (replacing_) {
-    // Opening the file for writing is the permission check (a read-only
-    // file is not replaced because its folder happens to be writable) and
-    // takes the lock that keeps other copies out.
-    const int fd = OpenWithoutWaiting(target_, O_WRONLY);
-    if (fd < 0) throw ErrnoError(errno, target_, path_);
-    targetFd_ = fd;
-    int refusal = 0;
-    if (!Lock(fd, LOCK_EX))
-      refusal = file_code::kSharingViolation;
-    else if (fstat(fd, &old) != 0)
-      refusal = file_code::kDeviceError;
-    else if (old.st_nlink > 1)
-      refusal = file_code::kOtherNames;  // a rename would split them
-    if (refusal != 0) {
-      CloseQuietly(targetFd_);
-      throw FileError(refusal, path_);
-    }
+    // The descriptor opened for writing, the permission check, takes the
+    // lock that keeps other copies out.
+    if (!Lock(targetFd_, LOCK_EX)) throw FileError(file_code::kSharingViolation, path_);
+    if (fstat(Fd(targetFd_), &old) != 0) throw FileError(file_code::kDeviceError, path_);
+    // A rename would split them.
+    if (old.st_nlink > 1) throw FileError(file_code::kOtherNames, path_);
+    targetIdentity_ = IdentityOf(old);
+    metadataTime_ = MetadataTime(old);
   }
-  if (FolderRefusesReplacing(parts.folder, replacing_ ? &old : nullptr)) {
-    CloseQuietly(targetFd_);
+  if (FolderRefusesReplacing(Fd(folderFd_), Replaces() ? &old : nullptr))
     throw FileError(file_code::kAccessDenied, path_);
-  }
   int fd = -1;
   std::string temp;
   int error = 0;
@@ -422,43 +457,39 @@ void OutputFile::OpenReplacement() {
     // between the two would leave the file behind.
     const EndingDeferred creating;
     for (int attempt = 0; fd < 0 && attempt < kTempAttempts; ++attempt) {
-      temp = parts.folder + "/" + TempNameFor(parts.name);
-      fd = OpenWithoutWaiting(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
-                              replacing_ ? 0600 : 0666);
+      temp = TempNameFor(name_);
+      fd = OpenWithoutWaiting(Fd(folderFd_), temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                              Replaces() ? 0600 : 0666);
       if (fd < 0 && errno != EEXIST) break;
     }
     error = errno;
-    if (fd >= 0) RegisterTempFile(temp);
+    if (fd >= 0) {
+      temp_ = Split(target_).folder + "/" + temp;
+      tempName_ = std::move(temp);
+      RegisterTempFile(temp_);
+    }
   }
-  if (fd < 0) {
-    CloseQuietly(targetFd_);
-    throw ErrnoError(error, target_, path_);
-  }
+  if (fd < 0) throw ErrnoError(error, target_, path_);
   fd_ = fd;
-  temp_ = temp;
+  if (made_) RegisterTempFile(target_);
   // The lock also stands for a target not created yet; a second descriptor
   // keeps it once the writing one is closed.
   holdFd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (!Lock(fd, LOCK_EX) || holdFd_ < 0) {
-    holdFd_ = kNoFile;
-    Abandon();
+  if (holdFd_ < 0 || !Lock(fd, LOCK_EX) ||
+      (!Replaces() && AnotherCopyCreates(Fd(folderFd_), name_, tempName_)))
     throw FileError(file_code::kSharingViolation, path_);
-  }
-  if (!replacing_ && AnotherCopyCreates(parts, temp_)) {
-    Abandon();
-    throw FileError(file_code::kSharingViolation, path_);
-  }
-  if (replacing_ && !KeepMetadata(old, Fd(targetFd_), fd)) {
-    Abandon();
+  if (Replaces() && !KeepMetadata(old, Fd(targetFd_), fd))
     throw FileError(file_code::kKeepsNoMetadata, path_);
-  }
 }
 
 void OutputFile::KeepWhatAppeared() {
   // As at the start: opening it for writing is the permission check and
   // takes the lock that keeps other programs out.
-  const int appeared = OpenWithoutWaiting(target_, O_WRONLY | O_NOFOLLOW);
+  const int appeared = OpenWithoutWaiting(Fd(folderFd_), name_, O_WRONLY | O_NOFOLLOW);
   if (appeared < 0) throw ErrnoError(errno, target_, path_);
+  // What stands there now is someone's, whatever the run made before.
+  if (made_) UnregisterTempFile(target_);
+  made_ = false;
   CloseQuietly(targetFd_);
   targetFd_ = appeared;
   struct stat old;
@@ -469,20 +500,27 @@ void OutputFile::KeepWhatAppeared() {
     refusal = file_code::kNotAFile;
   else if (old.st_nlink > 1)
     refusal = file_code::kOtherNames;  // a rename would split them
-  else if (!KeepMetadata(old, appeared, Fd(holdFd_)) || fsync(Fd(holdFd_)) != 0)
-    refusal = file_code::kKeepsNoMetadata;
   if (refusal != 0) throw FileError(refusal, path_);
+  replacing_ = true;
+  targetIdentity_ = IdentityOf(old);
+  metadataTime_ = -1;  // taken at the commit
 }
 
 void OutputFile::Abandon() {
-  if (!temp_.empty()) {
-    UnregisterTempFile(temp_);
-    if (holdFd_ != kNoFile) posix::RemoveOwnFile(temp_, Fd(holdFd_));
-    temp_.clear();
+  if (!temp_.empty()) UnregisterTempFile(temp_);
+  const FileHandle own = holdFd_ != kNoFile ? holdFd_ : fd_;
+  if (!tempName_.empty() && own != kNoFile) posix::RemoveOwnFile(Fd(folderFd_), tempName_, Fd(own));
+  if (made_) {
+    UnregisterTempFile(target_);
+    posix::RemoveOwnFile(Fd(folderFd_), name_, Fd(targetFd_));
+    made_ = false;
   }
+  temp_.clear();
+  tempName_.clear();
   CloseQuietly(fd_);
   CloseQuietly(holdFd_);
   CloseQuietly(targetFd_);
+  CloseQuietly(folderFd_);
 }
 
 void OutputFile::WriteAll(std::string_view bytes) {
@@ -504,10 +542,6 @@ void OutputFile::Finish() {
   if (!temp_.empty() && fsync(Fd(fd_)) != 0) Fail();
   const int fd = Fd(std::exchange(fd_, kNoFile));
   if (close(fd) != 0 && errno != EINTR) Fail();
-}
-
-void OutputFile::Commit() {
-  CommitOutputs({this}, [](const std::string&) { return true; });
 }
 
 }  // namespace tavrinok

@@ -316,6 +316,7 @@ void OutputFile::Open(Streams streams) {
   } else {
     targetFd_ = Adopt(existing);
     replacing_ = true;
+    if (const auto identity = IdentityOf(existing)) targetIdentity_ = *identity;
   }
   target_ = path_;
   OpenReplacement();
@@ -360,7 +361,7 @@ void OutputFile::OpenReplacement() {
     throw FileError(error, path_);
   }
   fd_ = Adopt(handle);
-  temp_ = temp;
+  temp_ = std::move(temp);
   const auto identity = IdentityOf(handle);
   if (!identity || (replacing_ && !KeepAttributes(handle, old.dwFileAttributes))) {
     Abandon();
@@ -388,6 +389,9 @@ void OutputFile::KeepWhatAppeared() {
   if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
     throw FileError(file_code::kAccessDenied, path_);
   if (known && info.nNumberOfLinks > 1) throw FileError(file_code::kOtherNames, path_);
+  replacing_ = true;
+  targetIdentity_ = {info.dwVolumeSerialNumber,
+                     (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
   HANDLE temp = CreateFileW(SystemPath(temp_).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   const bool kept =
@@ -426,10 +430,6 @@ void OutputFile::Finish() {
   // journal that would order the two. Closed here, with the result known.
   if (!temp_.empty() && !FlushFileBuffers(Handle(fd_))) Fail();
   if (!CloseHandle(Handle(std::exchange(fd_, kNoFile)))) Fail();
-}
-
-void OutputFile::Commit() {
-  CommitOutputs({this}, [](const std::string&) { return true; });
 }
 
 }  // namespace tavrinok

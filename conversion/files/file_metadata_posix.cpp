@@ -83,4 +83,8 @@ bool KeepMetadata(const struct stat& old, int from, int to) {
   return CopyAttributes(from, to);
 }
 
+std::int64_t MetadataTime(const struct stat& info) {
+  return std::int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
+}
+
 }  // namespace tavrinok

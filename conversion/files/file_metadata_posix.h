@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+
 namespace tavrinok {
 
 // Gives the new file `to` the owner, group and mode of `old` and the
@@ -11,5 +13,8 @@ namespace tavrinok {
 // that `from` lacks, such as a folder's default ACL. False when any of it
 // cannot be done, so the caller can refuse rather than widen access.
 bool KeepMetadata(const struct stat& old, int from, int to);
+
+// When the file's owner, mode or attributes last changed, as one number.
+std::int64_t MetadataTime(const struct stat& info);
 
 }  // namespace tavrinok

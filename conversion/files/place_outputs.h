@@ -2,6 +2,7 @@
 // commit_outputs_win32.cpp.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "conversion/files/file_layer.h"
@@ -11,7 +12,9 @@ namespace tavrinok {
 // Called while ending signals and console events wait. Puts every finished
 // output in its file's place and is done with them; or, when one cannot be,
 // puts those before it back and throws FileError, or returns the output
-// whose target has appeared since it was opened.
-OutputFile* PlaceOutputs(const std::vector<OutputFile*>& outputs);
+// whose target is no longer the file it recorded. Old files that could not
+// be removed once all are in place go to `oldFilesLeft`.
+OutputFile* PlaceOutputs(const std::vector<OutputFile*>& outputs,
+                         std::vector<std::string>& oldFilesLeft);
 
 }  // namespace tavrinok

@@ -402,11 +402,11 @@ class Run {
       return events_.NoOutputName(RunEvents::Output::kTracks);
     const bool oneDocument = OneDocument();
     combined_ = needWaypoints && needTracks && oneDocument;
-    if (needWaypoints) outputPaths_.push_back(paths_.waypoints);
-    if (needTracks && !combined_) outputPaths_.push_back(paths_.tracks);
-    if (needWaypoints && !MayReplace(paths_.waypoints)) return;
-    if (needTracks && !combined_ && !MayReplace(paths_.tracks)) return;
+    // Opening an output records what stands at its path; the questions are
+    // about that, and the commit replaces nothing else unasked.
     if (!OpenOutputs(needWaypoints, needTracks && !combined_)) return;
+    for (OutputFile* output : Outputs())
+      if (output->Replaces() && !MayReplace(output->path())) return;
     categories_ = std::move(survey.categories);
     CreateWriters(survey);
 
@@ -429,11 +429,8 @@ class Run {
     if (trackWriter_) trackWriter_->End();
     if (waypoints_) waypoints_->Finish();
     if (tracks_) tracks_->Finish();
-    std::vector<OutputFile*> outputs;
-    for (OutputFile* output : {waypoints_.get(), tracks_.get()})
-      if (output) outputs.push_back(output);
     const auto askAgain = [this](const std::string& path) { return MayReplace(path); };
-    if (!CommitOutputs(outputs, askAgain)) return;
+    if (!CommitOutputs(Outputs(), askAgain, summary.oldFilesLeft)) return;
     source_->Close();
 
     summary.waypointRows = survey.complete.waypoints - survey.heading.waypoint;
@@ -543,12 +540,20 @@ class Run {
     return NameOneFile(paths_.waypoints, paths_.tracks);
   }
 
+  std::vector<OutputFile*> Outputs() const {
+    std::vector<OutputFile*> outputs;
+    for (OutputFile* output : {waypoints_.get(), tracks_.get()})
+      if (output) outputs.push_back(output);
+    return outputs;
+  }
+
+  // Asked about an output that replaces a file, or whose file changed.
   bool MayReplace(const std::string& path) {
     // A box closed without an answer is no consent to replace a file.
-    if (!FileExists(path) || events_.MayReplace(path) == Answer::kYes) return true;
+    if (events_.MayReplace(path) == Answer::kYes) return true;
     std::vector<std::string> kept;
-    for (const std::string& output : outputPaths_)
-      if (FileExists(output)) kept.push_back(output);
+    for (const OutputFile* output : Outputs())
+      if (output->Replaces() || output->path() == path) kept.push_back(output->path());
     events_.Kept(kept);
     return false;
   }
@@ -699,7 +704,6 @@ class Run {
   bool combined_ = false;
   std::unique_ptr<OutputFile> waypoints_;
   std::unique_ptr<OutputFile> tracks_;
-  std::vector<std::string> outputPaths_;  // the outputs this run writes
   std::optional<FileSink> waypointSink_;
   std::optional<FileSink> trackSink_;
   std::unique_ptr<PointWriter> waypointWriter_;

@@ -92,6 +92,9 @@ struct RunSummary {
   std::optional<HeadingReading> heading;
   DatumCell datumCell;
   NoPointCause noPointCause = NoPointCause::kNone;
+  // Old files that stayed under their temporary names once the new ones
+  // were in place, as they could not be removed.
+  std::vector<std::string> oldFilesLeft;
 };
 
 // What a run tells its front end, and the one thing it asks; the front end
@@ -104,7 +107,8 @@ class RunEvents {
   // The run needs this output, and its name is empty; the run ends.
   enum class Output { kWaypoints, kTracks };
   virtual void NoOutputName(Output output) = 0;
-  // Whether an existing output may be replaced; only kYes lets the run go on.
+  // Whether an existing output may be replaced, asked again at the end when
+  // its file changed meanwhile; only kYes lets the run go on.
   virtual Answer MayReplace(const std::string& path) = 0;
   // After an answer other than kYes: the existing outputs, all left as they were.
   virtual void Kept(const std::vector<std::string>&) {}

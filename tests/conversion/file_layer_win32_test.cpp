@@ -177,7 +177,8 @@ TEST(Win32FileLayerTest, AFailedSecondReplacementPutsTheFirstBack) {
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
   try {
-    CommitOutputs({&first, &second}, kYes);
+    std::vector<std::string> oldFilesLeft;
+    CommitOutputs({&first, &second}, kYes, oldFilesLeft);
     ADD_FAILURE() << "the track file was replaced while open without delete sharing";
   } catch (const FileError& error) {
     EXPECT_EQ(error.code(), file_code::kSharingViolation);
@@ -193,7 +194,7 @@ TEST(Win32FileLayerTest, AFailedSecondReplacementPutsTheFirstBack) {
 
 // A track file that another program created while the run wrote is asked
 // about; on no it stays and the waypoint file is put back, on yes both are
-// replaced.
+// replaced. (An old file cannot be saved over meanwhile: the run holds it.)
 TEST(Win32FileLayerTest, AFileThatAppearedIsReplacedOnlyOnYes) {
   for (const bool yes : {false, true}) {
     TempFolder folder;
@@ -205,10 +206,14 @@ TEST(Win32FileLayerTest, AFileThatAppearedIsReplacedOnlyOnYes) {
     Write(second, "new tracks");
     folder.Write("out.plt", "theirs");
     std::vector<std::string> asked;
-    const bool done = CommitOutputs({&first, &second}, [&](const std::string& path) {
-      asked.push_back(path);
-      return yes;
-    });
+    std::vector<std::string> oldFilesLeft;
+    const bool done = CommitOutputs(
+        {&first, &second},
+        [&](const std::string& path) {
+          asked.push_back(path);
+          return yes;
+        },
+        oldFilesLeft);
     EXPECT_EQ(done, yes);
     EXPECT_EQ(asked, std::vector<std::string>{tracks});
     EXPECT_EQ(ReadFile(waypoints), yes ? "new waypoints" : "old waypoints");

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -156,7 +157,14 @@ bool CanRunUnprivileged() {
                  .exitStatus == 0;
 }
 
-Child::Child(const std::vector<std::string>& command) : logs_(MakeTempFolder(0700)) {
+Child::Child(const std::vector<std::string>& command, Input input) : logs_(MakeTempFolder(0700)) {
+  std::string terminal = "/dev/null";
+  if (input == Input::kTerminal) {
+    terminal_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0)
+      throw std::runtime_error("no pseudo-terminal");
+    terminal = ptsname(terminal_);
+  }
   std::vector<char*> argv;
   for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -165,7 +173,8 @@ Child::Child(const std::vector<std::string>& command) : logs_(MakeTempFolder(070
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+    if (input == Input::kTerminal) setsid();  // the terminal becomes its own
+    dup2(open(terminal.c_str(), O_RDWR), STDIN_FILENO);
     dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
     dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
     execvp(argv[0], argv.data());
@@ -175,7 +184,17 @@ Child::Child(const std::vector<std::string>& command) : logs_(MakeTempFolder(070
 
 Child::~Child() {
   if (pid_ > 0) Wait();
+  if (terminal_ >= 0) close(terminal_);
   RemoveTree(logs_);
+}
+
+void Child::Type(const std::string& text) {
+  if (write(terminal_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    throw std::runtime_error("the terminal took no keys");
+}
+
+std::string Child::ErrorSoFar() const {
+  return ReadFile(logs_ + "/err");
 }
 
 bool Child::Pause() {

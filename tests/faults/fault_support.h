@@ -78,10 +78,12 @@ struct ConverterResult {
   std::string err;
 };
 
-// A started program, its standard output and error going to files.
+// A started program, its standard output and error going to files; its
+// standard input /dev/null, or a terminal of its own that the test types into.
 class Child {
  public:
-  explicit Child(const std::vector<std::string>& command);
+  enum class Input { kNothing, kTerminal };
+  explicit Child(const std::vector<std::string>& command, Input input = Input::kNothing);
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
@@ -90,9 +92,14 @@ class Child {
   bool Pause();
   void Resume();
   void Signal(int signal);
+  // Into its terminal, as keys typed.
+  void Type(const std::string& text);
+  // What it has written to its standard error so far.
+  std::string ErrorSoFar() const;
 
  private:
   std::string logs_;
+  int terminal_ = -1;
   pid_t pid_ = -1;
   int exited_ = 0;  // the wait status when Pause found the child ended
 };

@@ -2,12 +2,14 @@
 // warning for the path concerned, with the reason in words, and leaves
 // every file as it was: no output replaced, no temporary file left.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -297,6 +299,47 @@ TEST_P(FileAccessTest, WarnsAboutThePathAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FileAccessTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Another user keeps putting a link to the user's own file into a sticky
+// folder open to all, and taking it away again, while the user converts into
+// that folder: the system's rule for such links holds at every moment, so
+// the user's file is never written, whatever each run finds.
+TEST(FlippedLinkTest, AnotherUsersLinkIsNeverFollowed) {
+  if (geteuid() != 0 || !CanRunUnprivileged()) GTEST_SKIP() << "needs root, to act as two users";
+  const SecondUser other;
+  if (!other.made()) GTEST_SKIP() << "no second user (useradd as root)";
+  const ProtectedLinks protectedLinks;
+  if (!protectedLinks.on()) GTEST_SKIP() << "fs.protected_symlinks cannot be set here";
+  const SharedFolder f;
+  const std::string source = Source(f);
+  const std::string shared = f.MakeFolder("shared", 01777);
+  const std::string own = f.MakeFolder("own", 0755);
+  const std::string notes = f.Write("own/notes.txt", "notes\r\n", 0644);
+  chown(own.c_str(), kNobody, kNobody);
+  chown(notes.c_str(), kNobody, kNobody);
+  const std::string link = shared + "/points.wpt";
+  const pid_t flipper = fork();
+  ASSERT_GE(flipper, 0);
+  if (flipper == 0) {
+    if (setgroups(0, nullptr) != 0 ||
+        setresgid(SecondUser::GroupId(), SecondUser::GroupId(), SecondUser::GroupId()) != 0 ||
+        setresuid(SecondUser::Id(), SecondUser::Id(), SecondUser::Id()) != 0)
+      _exit(1);
+    for (;;) {
+      symlink(notes.c_str(), link.c_str());
+      unlink(link.c_str());
+    }
+  }
+  for (int run = 0; run < 30; ++run) {
+    RunConverter({"--yes", source, link, own + "/points.plt"}, As::kUnprivileged);
+    // A file a run made there in a free moment would stop the flipping.
+    struct stat made;
+    if (lstat(link.c_str(), &made) == 0 && S_ISREG(made.st_mode)) unlink(link.c_str());
+  }
+  kill(flipper, SIGKILL);
+  waitpid(flipper, nullptr, 0);
+  EXPECT_EQ(ReadFile(notes), "notes\r\n");
+}
 
 }  // namespace
 }  // namespace tavrinok::faults

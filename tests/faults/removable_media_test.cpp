@@ -280,6 +280,33 @@ TEST_P(RemovableMediaTest, OutputsAreWholeAndOnlyWithConsent) {
   EXPECT_EQ(names, expectedNames) << "files created or removed";
 }
 
+// A FUSE driver may have no fsync at all (fusefat), and the kernel then
+// reports every fsync as done: the whole file system is synced before the
+// run says it is done.
+class FuseSyncTest : public testing::TestWithParam<Medium> {};
+
+TEST_P(FuseSyncTest, TheFileSystemIsSyncedBeforeTheRunIsDone) {
+  if (!CanMount()) GTEST_SKIP() << "needs root, /dev/fuse and the FUSE drivers of exFAT, NTFS, FAT";
+  Mounted m(GetParam());
+  ASSERT_TRUE(m.mounted()) << "could not make or mount the " << GetParam().name << " image";
+  const SharedFolder logs;
+  const std::string log = logs.Path("probe.log");
+  const ConverterResult run =
+      Child({"env", std::string("LD_PRELOAD=") + COMMIT_PROBE,
+             "ASAN_OPTIONS=verify_asan_link_order=0", "TAVRINOK_PROBE_LOG=" + log, CONVERTER_PATH,
+             "--decimal-separator", ".", "--yes", Put(m, "points.txt", kTable), m.Path("p.wpt"),
+             m.Path("p.plt")})
+          .Wait();
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const std::string steps = ReadFile(log);
+  const auto synced = steps.find("syncfs ");
+  EXPECT_NE(synced, std::string::npos) << steps;
+  EXPECT_GT(synced, steps.rfind("rename ")) << steps;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FuseSyncTest, testing::ValuesIn(kMedia),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Faults, RemovableMediaTest,
                          testing::Combine(testing::ValuesIn(kMedia), testing::ValuesIn(kCases)),
                          [](const auto& info) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -158,7 +159,29 @@ TEST(DurableReplacementTest, SyncsTheFilesThenRenamesThenSyncsTheFolder) {
                        "rename " + at + "points.wpt.TMP " + wpt,
                        "rename " + at + "points.plt.TMP " + plt,
                        "fsync " + folder.path(),
+                       // The old files' removal too.
+                       "fsync " + folder.path(),
                    }));
+}
+
+// The track file cannot be put in place, and then the waypoint file cannot
+// be put back: the run says which file is new and where its old one lies,
+// and fails.
+TEST(UndoTest, AnOutputThatCannotBePutBackIsNamedWithItsOldFile) {
+  const SharedFolder folder;
+  const std::string source = folder.Write("points.txt", kTable);
+  const std::string wpt = folder.Write("points.wpt", kOlderWaypoints);
+  const std::string plt = folder.Write("points.plt", kOlderTracks);
+  const ConverterResult run = RunProbed({"TAVRINOK_PROBE_FAIL=2,3"}, {"--yes", source, wpt, plt});
+  EXPECT_EQ(run.exitStatus, 3);
+  const std::vector<std::string> left = TempFilesIn(folder.path());
+  ASSERT_EQ(left.size(), 1u) << run.err;
+  const std::string old = folder.Path(left.front());
+  EXPECT_EQ(ReadFile(old), kOlderWaypoints);
+  EXPECT_EQ(run.err, plt + ": File access denied (нет прав доступа)\n" + wpt +
+                         ": новый; прежний сохранён как " + old + "\n");
+  EXPECT_TRUE(ReadFile(wpt).starts_with("OziExplorer Waypoint File"));
+  EXPECT_EQ(ReadFile(plt), kOlderTracks);
 }
 
 // A user's own files that look like temporary files are neither taken over
@@ -196,6 +219,25 @@ TEST(TemporaryNamesTest, ATargetOf255BytesIsWritable) {
   }
   EXPECT_NE(ReadFile(plt), kOlderTracks);
   EXPECT_TRUE(TempFilesIn(folder.path()).empty());
+}
+
+// A target whose path is just short of the system's limit: the temporary
+// file beside it is named relative to the folder, so its longer path is no
+// obstacle.
+TEST(TemporaryNamesTest, ATargetNearThePathLimitIsWritable) {
+  const SharedFolder folder;
+  const std::string source = folder.Write("points.txt", kTable);
+  std::string deep = folder.path();
+  const std::string step(200, 'd');
+  while (deep.size() + step.size() + 1 + 40 < PATH_MAX - 1) deep += "/" + step;
+  std::filesystem::create_directories(deep);
+  std::string name(PATH_MAX - 2 - deep.size() - 1 - 4, 'w');
+  const std::string wpt = deep + "/" + name + ".wpt";
+  const std::string plt = deep + "/" + name + ".plt";
+  ASSERT_EQ(wpt.size(), static_cast<std::size_t>(PATH_MAX - 2));
+  const ConverterResult run = RunConverter({"--yes", source, wpt, plt});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(ReadFile(wpt).starts_with("OziExplorer Waypoint File"));
 }
 
 // Mode, owner, group and every extended attribute of a file.

@@ -14,6 +14,7 @@
 #include "conversion/files/file_layer.h"
 #include "fault_support.h"
 #include "settings/settings_file.h"
+#include "settings/settings_location.h"
 #include "ui/logic/main_window_logic.h"
 
 namespace tavrinok::faults {
@@ -76,6 +77,19 @@ const SettingsCase kCases[] = {
        return f.Path("tavrinok.ini");
      },
      true, file_code::kInvalidName},
+    // Saved through, the link would replace a file elsewhere with the paths.
+    {"SaveThroughALinkToAFile", As::kCaller,
+     [](const SharedFolder& f) {
+       f.Write("elsewhere.txt", "someone's file\r\n");
+       symlink("elsewhere.txt", f.Path("tavrinok.ini").c_str());
+       return f.Path("tavrinok.ini");
+     },
+     true, file_code::kInvalidName},
+    {"LoadFromAHugeFile", As::kCaller,
+     [](const SharedFolder& f) {
+       return f.Write("tavrinok.ini", std::string(kLargestSettings + 1, 'x'));
+     },
+     false, file_code::kTooLarge},
 };
 
 class SettingsFaultTest : public testing::TestWithParam<SettingsCase> {};
@@ -112,6 +126,33 @@ TEST_P(SettingsFaultTest, ReportsTheFileErrorAndKeepsTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, SettingsFaultTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Root with the user's HOME (sudo -E): what the window creates under that
+// home is the user's, so that the user's own runs can still save there.
+TEST(RootInAUsersHomeTest, TheSettingsAndTheirFoldersAreTheUsers) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  const SharedFolder folder;
+  const std::string home = folder.MakeFolder("home", 0755);
+  chown(home.c_str(), kNobody, kNobody);
+  const std::string ini = home + "/.config/tavrinok/tavrinok.ini";
+  CreateIniFolder(ini);
+  SaveSettings(ini, {"/new/points.txt", "/new/points.wpt", "/new/points.plt"});
+  for (const std::string& made : {home + "/.config", home + "/.config/tavrinok", ini}) {
+    struct stat info;
+    ASSERT_EQ(lstat(made.c_str(), &info), 0) << made;
+    EXPECT_EQ(info.st_uid, kNobody) << made;
+    EXPECT_EQ(info.st_gid, kNobody) << made;
+  }
+  const int saved = InChild(As::kUnprivileged, [&] {
+    try {
+      SaveSettings(ini, {"/later/points.txt", "", ""});
+      return 0;
+    } catch (...) {
+      return 1;
+    }
+  });
+  EXPECT_EQ(saved, 0);
+}
 
 // The window's report names the settings file and says why, in words: a
 // user's configuration folder that cannot take the program's folder, or the

@@ -75,6 +75,27 @@ TEST_F(MainWindowLogicTest, SettingsThatCannotBeReadAreNotOverwritten) {
   EXPECT_NO_THROW(logic_.FormDestroy());
 }
 
+// The settings file is saved over only when it is one and its paths
+// changed: someone's text at its name stays, and so does the file itself
+// when the boxes hold what it holds.
+TEST_F(MainWindowLogicTest, SettingsAreSavedOnlyOverSettingsThatChanged) {
+  const std::string ini = folder_.Path("tavrinok.ini");
+  for (const std::string& held :
+       {std::string("notes of mine\r\n"), std::string("IN = /s.txt\r\nOUTPOINTS = /s.wpt\r\n")}) {
+    folder_.Write("tavrinok.ini", held);
+    struct stat before;
+    ASSERT_EQ(stat(ini.c_str(), &before), 0);
+    logic_.FormCreate();
+    if (held.starts_with("notes")) view_.boxes[PathBox::kSource] = "/typed.txt";
+    logic_.FormDestroy();
+    struct stat after;
+    ASSERT_EQ(stat(ini.c_str(), &after), 0);
+    EXPECT_EQ(ReadFile(ini), held);
+    EXPECT_EQ(after.st_ino, before.st_ino) << held;
+    view_.boxes.clear();
+  }
+}
+
 TEST_F(MainWindowLogicTest, ChosenSourceNamesTheOutputsAndEachDialogStartsFromItsLastChoice) {
   logic_.FormCreate();
   view_.chosen = "/d/table.txt";

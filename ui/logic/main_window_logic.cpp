@@ -34,7 +34,10 @@ void MainWindowLogic::FormCreate() {
   settingsUnread_ = true;
   const LoadedSettings settings = ReportingSettings(SettingsStep::kRead, IniFileName,
                                                     [this] { return LoadSettings(IniFileName); });
-  settingsUnread_ = false;
+  settingsUnread_ = !settings.recognised;
+  if (settings.found)
+    loaded_ = {settings.source.value_or(""), settings.waypoints.value_or(""),
+               settings.tracks.value_or("")};
   if (settings.source) view_.ShowLoadedPath(PathBox::kSource, *settings.source);
   if (settings.waypoints) view_.ShowLoadedPath(PathBox::kWaypoints, *settings.waypoints);
   if (settings.tracks) view_.ShowLoadedPath(PathBox::kTracks, *settings.tracks);
@@ -52,13 +55,16 @@ void MainWindowLogic::FormCreate() {
 }
 
 void MainWindowLogic::FormDestroy() {
-  // A file that could not be read keeps what it holds, rather than the
-  // empty boxes.
+  // A file that could not be read, or is not a settings file, keeps what it
+  // holds rather than the boxes; one that holds them already stays as it is.
   if (settingsUnread_) return;
+  const ConversionPaths paths = Paths();
+  if (loaded_ && loaded_->source == paths.source && loaded_->waypoints == paths.waypoints &&
+      loaded_->tracks == paths.tracks)
+    return;
   // The configuration folder may not exist before the first save.
   ReportingSettings(SettingsStep::kCreateFolder, IniFileName,
                     [this] { CreateIniFolder(IniFileName); });
-  const ConversionPaths paths = Paths();
   ReportingSettings(SettingsStep::kWrite, IniFileName, [&] {
     SaveSettings(IniFileName, {paths.source, paths.waypoints, paths.tracks});
   });
@@ -77,6 +83,10 @@ void MainWindowLogic::Button1Click(MessageBoxes& boxes) {
   } catch (const SheetError& error) {
     // Planned, like a file that cannot be opened: nothing was touched.
     boxes.Warning(UnreadableSheetText(error.path(), error.problem()));
+  } catch (const FileError& error) {
+    if (error.left().empty()) throw;
+    // The report names the files the run could not put back as they were.
+    throw std::runtime_error(std::string(error.what()) + "\n" + LeftOutputsNote(error.left()));
   }
 }
 

@@ -75,8 +75,9 @@ class MainWindowLogic {
   MainWindowView& view_;
   std::string executablePath_;
   IniFileRule iniFileRule_;
-  // FormCreate could not read the settings file.
+  // FormCreate could not read the settings file, or it was not one.
   bool settingsUnread_ = false;
+  std::optional<ConversionPaths> loaded_;  // what the settings file held
 };
 
 }  // namespace tavrinok::ui
