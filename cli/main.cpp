@@ -51,7 +51,8 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
     ConvertTable(request.paths, boxes, options);
   } catch (const FileError& error) {
     const std::string left = LeftOutputsNote(error.left());
-    cli::Print(stderr, tavrinok::DescribeFileError(error) + "\n" + (left.empty() ? "" : left + "\n"));
+    cli::Print(stderr,
+               tavrinok::DescribeFileError(error) + "\n" + (left.empty() ? "" : left + "\n"));
     return kFileError;
   } catch (const SheetError& error) {
     cli::Print(stderr, UnreadableSheetText(error.path(), error.problem()) + "\n");

@@ -464,13 +464,14 @@ void OutputFile::OpenReplacement() {
     }
     error = errno;
     if (fd >= 0) {
-      temp_ = Split(target_).folder + "/" + temp;
+      // Held first, so that a failure below still removes the file.
+      fd_ = fd;
       tempName_ = std::move(temp);
+      temp_ = Split(target_).folder + "/" + tempName_;
       RegisterTempFile(temp_);
     }
   }
   if (fd < 0) throw ErrnoError(error, target_, path_);
-  fd_ = fd;
   if (made_) RegisterTempFile(target_);
   // The lock also stands for a target not created yet; a second descriptor
   // keeps it once the writing one is closed.

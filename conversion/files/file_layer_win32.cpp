@@ -354,14 +354,17 @@ void OutputFile::OpenReplacement() {
       error = LastError();
       if (handle == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS) break;
     }
-    if (handle != INVALID_HANDLE_VALUE) RegisterTempFile(temp);
+    if (handle != INVALID_HANDLE_VALUE) {
+      // Held first, so that a failure below still removes the file.
+      fd_ = Adopt(handle);
+      temp_ = std::move(temp);
+      RegisterTempFile(temp_);
+    }
   }
   if (handle == INVALID_HANDLE_VALUE) {
     CloseQuietly(targetFd_);
     throw FileError(error, path_);
   }
-  fd_ = Adopt(handle);
-  temp_ = std::move(temp);
   const auto identity = IdentityOf(handle);
   if (!identity || (replacing_ && !KeepAttributes(handle, old.dwFileAttributes))) {
     Abandon();

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Drives tavrinok.exe under Wine on a virtual X server, in Russian: Enter
 # right after start opens the source file dialog (the focus is on "<<"),
-# Escape cancels it; "Делать" converts a table answering the two replace
-# questions and the closing box, and Escape or Alt+F4 in a question keeps
-# the files; "Помощь" opens the help window; "Выход"
-# writes the settings file back byte for byte, Windows-1251 paths and all,
-# and so does a logoff (WM_ENDSESSION) in the middle of a run's question,
-# which replaces no file. A settings file that cannot be written gives the
-# error report. In a Wine virtual desktop the main window opens centred,
+# Escape cancels it; at a first start the boxes hold the sample table beside
+# the program, which "Делать" converts answering the two replace questions
+# and the closing box, and Escape or Alt+F4 in a question keeps the files;
+# "Помощь" opens the help window; "Выход" writes the settings file, byte for
+# byte with its Windows-1251 paths, and so does a logoff (WM_ENDSESSION) in
+# the middle of a run's question, which replaces no file; a settings file
+# whose paths did not change stays as it is. A settings file that cannot be
+# written gives the error report. In a Wine virtual desktop the main window opens centred,
 # frame included.
 # Usage: window_program_test.sh TAVRINOK.EXE FIXTURES END_SESSION.EXE
 # Wine's settings (WINEPREFIX, WINEDEBUG) come from the caller.
@@ -34,16 +35,17 @@ fail() { echo "FAIL (Win32 window program): $*" >&2; exit 1; }
 folder="$work/Данные ПОЛЁТЫ КИЇВ №1"
 mkdir "$folder"
 cp "$program" "$folder/tavrinok.exe"
-sed 's/12\.123/12,123/; s/25\.123/25,123/' "$fixtures/table.txt" >"$folder/table.txt"
-echo old >"$folder/table.wpt"
-echo old >"$folder/table.plt"
+# The sample a first start offers where the decimal separator is a comma.
+table=points-comma
+sed 's/12\.123/12,123/; s/25\.123/25,123/' "$fixtures/table.txt" >"$folder/$table.txt"
+echo old >"$folder/$table.wpt"
+echo old >"$folder/$table.plt"
 windows_folder=$(printf 'Z:%s' "$folder" | tr / '\\' | iconv -f UTF-8 -t CP1251)
 settings() {  # the written form, with the lines given after it
-  printf 'Tavrinok initialisation file\r\n\r\nIN = %s\\table.txt\r\nOUTPOINTS = %s\\table.wpt\r\nOUTTRACKS = %s\\table.plt\r\n' \
-    "$windows_folder" "$windows_folder" "$windows_folder"
+  printf 'Tavrinok initialisation file\r\n\r\nIN = %s\\%s.txt\r\nOUTPOINTS = %s\\%s.wpt\r\nOUTTRACKS = %s\\%s.plt\r\n' \
+    "$windows_folder" $table "$windows_folder" $table "$windows_folder" $table
   printf '%s' "$@"
 }
-settings 'LEFT = 7\r\n' >"$folder/tavrinok.ini"
 settings >"$work/expected.ini"
 
 window() {  # waits up to about a minute for a visible window titled exactly $1
@@ -89,15 +91,15 @@ for box in Confirm Confirm Information; do
   press "$id" Return
   gone "$id"
 done
-cmp "$folder/table.wpt" "$fixtures/table.wpt" || fail "waypoint file differs"
-cmp "$folder/table.plt" "$fixtures/table.plt" || fail "track file differs"
+cmp "$folder/$table.wpt" "$fixtures/table.wpt" || fail "waypoint file differs"
+cmp "$folder/$table.plt" "$fixtures/table.plt" || fail "track file differs"
 
 # Escape in the question answers no, and Alt+F4 closes it without an
 # answer, which is no consent either: both files stay and the run ends
 # without another box.
 for key in Escape alt+F4; do
-  echo old >"$folder/table.wpt"
-  echo old >"$folder/table.plt"
+  echo old >"$folder/$table.wpt"
+  echo old >"$folder/$table.plt"
   xdotool mousemove --window "$main" 149 196 click 1
   id=$(window Confirm)
   sleep 0.3
@@ -106,8 +108,8 @@ for key in Escape alt+F4; do
   sleep 1
   xdotool search --onlyvisible --name '^(Confirm|Information)$' >/dev/null 2>&1 &&
     fail "a box after $key in the question"
-  [ "$(cat "$folder/table.wpt")" = old ] || fail "waypoint file replaced after $key"
-  [ "$(cat "$folder/table.plt")" = old ] || fail "track file replaced after $key"
+  [ "$(cat "$folder/$table.wpt")" = old ] || fail "waypoint file replaced after $key"
+  [ "$(cat "$folder/$table.plt")" = old ] || fail "track file replaced after $key"
 done
 
 xdotool mousemove --window "$main" 253 196 click 1
@@ -124,11 +126,25 @@ wait "$app" || fail "exit status $?"
 app=
 cmp "$folder/tavrinok.ini" "$work/expected.ini" || fail "settings file differs"
 
-# A logoff while a run asks whether to replace a file: the program ends as
-# after Выход (the LEFT line is not written back), and no file is replaced.
+# Paths as the file holds them: nothing is written, the LEFT line stays.
 settings 'LEFT = 7\r\n' >"$folder/tavrinok.ini"
-echo old >"$folder/table.wpt"
-echo old >"$folder/table.plt"
+cp "$folder/tavrinok.ini" "$work/unchanged.ini"
+timeout 300 wine "$folder/tavrinok.exe" </dev/null >>"$work/stdout" 2>>"$work/stderr" &
+app=$!
+main=$(window "Формирование файла путевых точек для OziExplorer")
+sleep 0.5
+xdotool mousemove --window "$main" 357 196 click 1
+for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "still running after Выход with the paths unchanged"
+wait "$app" || fail "exit status $?"
+app=
+cmp "$folder/tavrinok.ini" "$work/unchanged.ini" || fail "unchanged settings file rewritten"
+
+# A logoff while a run of a first start asks whether to replace a file: the
+# program ends as after Выход, saving the paths, and no file is replaced.
+rm "$folder/tavrinok.ini"
+echo old >"$folder/$table.wpt"
+echo old >"$folder/$table.plt"
 timeout 300 wine "$folder/tavrinok.exe" </dev/null >>"$work/stdout" 2>>"$work/stderr" &
 app=$!
 main=$(window "Формирование файла путевых точек для OziExplorer")
@@ -142,8 +158,8 @@ kill -0 "$app" 2>/dev/null && fail "still running after the logoff"
 wait "$app" || fail "exit status $? after the logoff"
 app=
 cmp "$folder/tavrinok.ini" "$work/expected.ini" || fail "settings file differs after the logoff"
-[ "$(cat "$folder/table.wpt")" = old ] || fail "waypoint file replaced at the logoff"
-[ "$(cat "$folder/table.plt")" = old ] || fail "track file replaced at the logoff"
+[ "$(cat "$folder/$table.wpt")" = old ] || fail "waypoint file replaced at the logoff"
+[ "$(cat "$folder/$table.plt")" = old ] || fail "track file replaced at the logoff"
 
 # A settings file that cannot be written, a folder here (which reads as no
 # file): the general error report, titled with the application title, once
