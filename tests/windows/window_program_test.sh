@@ -66,6 +66,13 @@ gone() {  # waits up to about a minute until window $1 is no longer visible
   fail "window $1 still shown"
 }
 
+ended() {  # waits up to 30 s for the program to end after $1, with status 0
+  for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "still running after $1"
+  wait "$app" || fail "exit status $? after $1"
+  app=
+}
+
 press() {  # focuses window $1 and presses key $2
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
   xdotool key "$2"
@@ -120,10 +127,7 @@ sleep 0.5
 
 # Quitting with the help window open closes both and saves the settings.
 xdotool mousemove --window "$main" 357 196 click 1
-for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "still running after Выход"
-wait "$app" || fail "exit status $?"
-app=
+ended "Выход"
 cmp "$folder/tavrinok.ini" "$work/expected.ini" || fail "settings file differs"
 
 # Paths as the file holds them: nothing is written, the LEFT line stays.
@@ -134,10 +138,7 @@ app=$!
 main=$(window "Формирование файла путевых точек для OziExplorer")
 sleep 0.5
 xdotool mousemove --window "$main" 357 196 click 1
-for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "still running after Выход with the paths unchanged"
-wait "$app" || fail "exit status $?"
-app=
+ended "Выход with the paths unchanged"
 cmp "$folder/tavrinok.ini" "$work/unchanged.ini" || fail "unchanged settings file rewritten"
 
 # A logoff while a run of a first start asks whether to replace a file: the
@@ -153,10 +154,7 @@ xdotool mousemove --window "$main" 149 196 click 1
 window Confirm >/dev/null
 sleep 0.3
 wine "$end_session" </dev/null >>"$work/stdout" 2>>"$work/stderr" || fail "the logoff was refused"
-for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "still running after the logoff"
-wait "$app" || fail "exit status $? after the logoff"
-app=
+ended "the logoff"
 cmp "$folder/tavrinok.ini" "$work/expected.ini" || fail "settings file differs after the logoff"
 [ "$(cat "$folder/$table.wpt")" = old ] || fail "waypoint file replaced at the logoff"
 [ "$(cat "$folder/$table.plt")" = old ] || fail "track file replaced at the logoff"
@@ -176,10 +174,7 @@ xdotool search --onlyvisible --name "^Формирование" >/dev/null 2>&1 
   fail "the main window is still shown with the report at the end"
 sleep 0.3
 press "$report" Return
-for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "still running after the report at the end"
-wait "$app" || fail "exit status $?"
-app=
+ended "the report at the end"
 
 # In a Wine virtual desktop Wine draws the frames itself: alone on the
 # desktop's plain background, the main window's outer bounds are what differs
