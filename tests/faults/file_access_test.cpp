@@ -52,6 +52,16 @@ std::string Source(const SharedFolder& folder) {
   return folder.Write("points.txt", kTable);
 }
 
+// A file of the user's own (nobody's), in a folder of the user's: what
+// another user's link in a sticky folder points to.
+std::string UsersNotes(const SharedFolder& f) {
+  const std::string own = f.MakeFolder("own", 0755);
+  const std::string notes = f.Write("own/notes.txt", "notes\r\n", 0644);
+  chown(own.c_str(), kNobody, kNobody);
+  chown(notes.c_str(), kNobody, kNobody);
+  return notes;
+}
+
 // Another program holding a file locked, as flock(1) does.
 std::unique_ptr<Child> lockHolder;
 
@@ -195,15 +205,10 @@ const AccessCase kCases[] = {
     // refuses to follow it (fs.protected_symlinks), and so must the run.
     {"AnotherUsersLinkInAStickyFolder", As::kUnprivileged, kDenied,
      [](const SharedFolder& f) {
-       const std::string shared = f.MakeFolder("shared", 01777);
-       const std::string own = f.MakeFolder("own", 0755);
-       const std::string notes = f.Write("own/notes.txt", "notes\r\n", 0644);
-       chown(own.c_str(), kNobody, kNobody);
-       chown(notes.c_str(), kNobody, kNobody);
-       const std::string link = shared + "/points.wpt";
-       symlink(notes.c_str(), link.c_str());
+       const std::string link = f.MakeFolder("shared", 01777) + "/points.wpt";
+       symlink(UsersNotes(f).c_str(), link.c_str());
        lchown(link.c_str(), SecondUser::Id(), SecondUser::GroupId());
-       return Paths{Source(f), link, own + "/points.plt", link};
+       return Paths{Source(f), link, f.Path("own/points.plt"), link};
      }},
     // A folder whose entries cannot be renamed or removed (chattr +a).
     {"AppendOnlyFolder", As::kCaller, kDenied,
@@ -312,12 +317,8 @@ TEST(FlippedLinkTest, AnotherUsersLinkIsNeverFollowed) {
   if (!protectedLinks.on()) GTEST_SKIP() << "fs.protected_symlinks cannot be set here";
   const SharedFolder f;
   const std::string source = Source(f);
-  const std::string shared = f.MakeFolder("shared", 01777);
-  const std::string own = f.MakeFolder("own", 0755);
-  const std::string notes = f.Write("own/notes.txt", "notes\r\n", 0644);
-  chown(own.c_str(), kNobody, kNobody);
-  chown(notes.c_str(), kNobody, kNobody);
-  const std::string link = shared + "/points.wpt";
+  const std::string notes = UsersNotes(f);
+  const std::string link = f.MakeFolder("shared", 01777) + "/points.wpt";
   const pid_t flipper = fork();
   ASSERT_GE(flipper, 0);
   if (flipper == 0) {
@@ -331,7 +332,7 @@ TEST(FlippedLinkTest, AnotherUsersLinkIsNeverFollowed) {
     }
   }
   for (int run = 0; run < 30; ++run) {
-    RunConverter({"--yes", source, link, own + "/points.plt"}, As::kUnprivileged);
+    RunConverter({"--yes", source, link, f.Path("own/points.plt")}, As::kUnprivileged);
     // A file a run made there in a free moment would stop the flipping.
     struct stat made;
     if (lstat(link.c_str(), &made) == 0 && S_ISREG(made.st_mode)) unlink(link.c_str());
