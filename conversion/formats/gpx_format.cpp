@@ -1,5 +1,8 @@
 #include "conversion/formats/gpx_format.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "tavrinok_version.h"
 
 namespace tavrinok {
@@ -18,6 +21,11 @@ void AppendElevation(std::string& out, const Point& point) {
   out += "<ele>";
   AppendAltitude(out, *point.millimetres);
   out += "</ele>";
+}
+
+char* Put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
 }
 
 void AppendBound(std::string& out, const char* name, std::int64_t microdegrees) {
@@ -67,19 +75,33 @@ void GpxWriter::Waypoint(const Point& point, std::int64_t) {
 }
 
 void GpxWriter::TrackPoint(const Point& point) {
-  buffer_.clear();
   if (!inTrack_) {
     inTrack_ = true;
-    buffer_ += "  <trk>\n    ";
+    buffer_ = "  <trk>\n    ";
     AppendElement(buffer_, "name", name_, TextEncoding::kUtf8);
     buffer_ += "\n    <trkseg>\n";
+    sink_.Write(buffer_);
   }
-  buffer_ += "      <trkpt";
-  AppendPosition(buffer_, point);
-  buffer_ += '>';
-  AppendElevation(buffer_, point);
-  buffer_ += "</trkpt>\n";
-  sink_.Write(buffer_);
+  // Numbers only, of known longest length: built in place in the sink.
+  constexpr std::string_view kStart = "      <trkpt lat=\"";
+  constexpr std::string_view kLongitude = "\" lon=\"";
+  constexpr std::string_view kElevation = "\"><ele>";
+  constexpr std::string_view kEnd = "</ele></trkpt>\n";
+  constexpr std::string_view kEndWithout = "\"></trkpt>\n";
+  constexpr std::size_t kLongest = kStart.size() + 2 * kLongestCoordinate + kLongitude.size() +
+                                   kElevation.size() + kLongestAltitude + kEnd.size();
+  char* p = Put(sink_.Space(kLongest), kStart);
+  p = PutLatitude(p, point.latitude);
+  p = Put(p, kLongitude);
+  p = PutLongitude(p, point.longitude);
+  if (point.millimetres) {
+    p = Put(p, kElevation);
+    p = PutAltitude(p, *point.millimetres);
+    p = Put(p, kEnd);
+  } else {
+    p = Put(p, kEndWithout);
+  }
+  sink_.Written(p);
 }
 
 void GpxWriter::End() {

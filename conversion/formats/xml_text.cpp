@@ -40,15 +40,22 @@ bool AllowedControl(unsigned char b) {
   return b == '\t' || b == '\n' || b == '\r';
 }
 
+char* PutCoordinate(char* p, const Coordinate& c, bool negative) {
+  if (negative) *p++ = '-';
+  p = std::to_chars(p, p + kLongestDegrees, c.microdegrees / kMillion).ptr;
+  *p++ = '.';
+  return PutSixDigits(p, c.microdegrees % kMillion);
+}
+
 // Built whole before one append: every point has two coordinates.
 void AppendCoordinate(std::string& out, const Coordinate& c, bool negative) {
-  char text[32];  // a sign, up to 13 digits of whole degrees, "." and six digits
-  char* p = text;
-  if (negative) *p++ = '-';
-  p = std::to_chars(p, text + sizeof text, c.microdegrees / kMillion).ptr;
-  *p++ = '.';
-  p = PutSixDigits(p, c.microdegrees % kMillion);
-  out.append(text, static_cast<std::size_t>(p - text));
+  char text[kLongestCoordinate];
+  out.append(text, static_cast<std::size_t>(PutCoordinate(text, c, negative) - text));
+}
+
+bool LongitudeNegative(const Coordinate& longitude) {
+  constexpr std::int64_t kAntimeridian = 180 * kMillion;
+  return longitude.negative || longitude.microdegrees == kAntimeridian;
 }
 
 }  // namespace
@@ -136,12 +143,11 @@ void WriteCellElement(ByteSink& sink, std::string& buffer, std::string_view tag,
   WriteElement(sink, buffer, tag, UnquotedCell(cell, unquoted), encoding);
 }
 
-void AppendAltitude(std::string& out, std::int64_t millimetres) {
-  if (millimetres < 0) out += '-';
+char* PutAltitude(char* p, std::int64_t millimetres) {
+  if (millimetres < 0) *p++ = '-';
   const std::uint64_t magnitude =
       millimetres < 0 ? 0 - static_cast<std::uint64_t>(millimetres) : millimetres;
-  char text[24];
-  char* p = std::to_chars(text, text + sizeof text, magnitude / 1000).ptr;
+  p = std::to_chars(p, p + kLongestMetres, magnitude / 1000).ptr;
   if (std::uint64_t fraction = magnitude % 1000; fraction != 0) {
     *p++ = '.';
     for (std::uint64_t unit = 100; fraction != 0; unit /= 10) {
@@ -149,7 +155,20 @@ void AppendAltitude(std::string& out, std::int64_t millimetres) {
       fraction %= unit;
     }
   }
-  out.append(text, static_cast<std::size_t>(p - text));
+  return p;
+}
+
+void AppendAltitude(std::string& out, std::int64_t millimetres) {
+  char text[kLongestAltitude];
+  out.append(text, static_cast<std::size_t>(PutAltitude(text, millimetres) - text));
+}
+
+char* PutLatitude(char* p, const Coordinate& latitude) {
+  return PutCoordinate(p, latitude, latitude.negative);
+}
+
+char* PutLongitude(char* p, const Coordinate& longitude) {
+  return PutCoordinate(p, longitude, LongitudeNegative(longitude));
 }
 
 void AppendLatitude(std::string& out, const Coordinate& latitude) {
@@ -157,8 +176,7 @@ void AppendLatitude(std::string& out, const Coordinate& latitude) {
 }
 
 void AppendLongitude(std::string& out, const Coordinate& longitude) {
-  constexpr std::int64_t kAntimeridian = 180 * kMillion;
-  AppendCoordinate(out, longitude, longitude.negative || longitude.microdegrees == kAntimeridian);
+  AppendCoordinate(out, longitude, LongitudeNegative(longitude));
 }
 
 std::int64_t WrittenLatitude(const Coordinate& latitude) {
@@ -166,9 +184,7 @@ std::int64_t WrittenLatitude(const Coordinate& latitude) {
 }
 
 std::int64_t WrittenLongitude(const Coordinate& longitude) {
-  constexpr std::int64_t kAntimeridian = 180 * kMillion;
-  const bool negative = longitude.negative || longitude.microdegrees == kAntimeridian;
-  return negative ? -longitude.microdegrees : longitude.microdegrees;
+  return LongitudeNegative(longitude) ? -longitude.microdegrees : longitude.microdegrees;
 }
 
 void Bounds::Add(const Point& point) {
@@ -187,6 +203,13 @@ void Bounds::Add(const Bounds& other) {
   minLongitude = std::min(minLongitude, other.minLongitude);
   maxLatitude = std::max(maxLatitude, other.maxLatitude);
   maxLongitude = std::max(maxLongitude, other.maxLongitude);
+}
+
+bool Bounds::Holds(const DegreeSpan& latitude, const DegreeSpan& longitude) const {
+  // No point inside is written otherwise than its value: a longitude of 180
+  // (written as -180) lies beyond every box of written points.
+  return !empty && latitude.low >= minLatitude && latitude.high <= maxLatitude &&
+         longitude.low >= minLongitude && longitude.high <= maxLongitude;
 }
 
 void AppendDegrees(std::string& out, std::int64_t microdegrees) {

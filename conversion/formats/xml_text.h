@@ -1,6 +1,7 @@
 // Text, numbers and coordinates as the XML formats (GPX, KML) hold them.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,10 +31,20 @@ void WriteCellElement(ByteSink& sink, std::string& buffer, std::string_view tag,
 
 // Decimal degrees with six decimals, the waypoint file's digits with plain
 // degrees: 053 is 53, $35 is 53. A longitude of 180 is written as -180.
+// The Put forms write at `p`, into room for kLongestCoordinate bytes, and
+// return the end.
+constexpr std::size_t kLongestDegrees = 13;
+constexpr std::size_t kLongestCoordinate = 1 + kLongestDegrees + 1 + 6;  // "-", ".", decimals
 void AppendLatitude(std::string& out, const Coordinate& latitude);
 void AppendLongitude(std::string& out, const Coordinate& longitude);
-// Metres with as many of their three decimals as they need: 1234.5.
+char* PutLatitude(char* p, const Coordinate& latitude);
+char* PutLongitude(char* p, const Coordinate& longitude);
+// Metres with as many of their three decimals as they need: 1234.5; Put
+// into room for kLongestAltitude bytes.
+constexpr std::size_t kLongestMetres = 20;
+constexpr std::size_t kLongestAltitude = 1 + kLongestMetres + 1 + 3;  // "-", ".", decimals
 void AppendAltitude(std::string& out, std::int64_t millimetres);
+char* PutAltitude(char* p, std::int64_t millimetres);
 // Signed millionths of a degree, with six decimals.
 void AppendDegrees(std::string& out, std::int64_t microdegrees);
 
@@ -47,6 +58,8 @@ struct Bounds {
   bool empty = true;
   void Add(const Point& point);
   void Add(const Bounds& other);
+  // Whether every point with coordinates in these spans lies inside.
+  bool Holds(const DegreeSpan& latitude, const DegreeSpan& longitude) const;
 };
 
 // Latitude beyond [-90, 90] or longitude beyond [-180, 180]: the XML formats

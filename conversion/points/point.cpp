@@ -202,6 +202,16 @@ std::optional<std::int32_t> MinutesToFraction(std::string_view minutes, char sep
   return fraction;
 }
 
+std::optional<DegreeSpan> PlainDegreeSpan(std::string_view degreesCell) {
+  const std::string_view text = Trim(degreesCell);
+  std::int32_t degrees = 0;
+  if (!ReadPlainInteger(text, degrees)) return std::nullopt;
+  // As ReadCoordinate builds the value: minutes add at most 999999.
+  const std::int64_t whole = std::abs(static_cast<std::int64_t>(degrees)) * kMillion;
+  if (degrees < 0 || text.starts_with('-')) return DegreeSpan{-whole - kLargestFraction, -whole};
+  return DegreeSpan{whole, whole + kLargestFraction};
+}
+
 std::optional<std::int64_t> DecimalMillimetres(std::string_view text) {
   constexpr std::size_t kMaxWholeDigits = 12;  // far beyond any height, far within int64
   constexpr std::size_t kKeptDecimals = 3;

@@ -108,6 +108,15 @@ std::optional<std::int64_t> DecimalMillimetres(std::string_view text);
 // the row.
 bool HasAltitude(std::string_view cell);
 
+// Where a coordinate lies, in signed millionths of a degree, whatever its
+// minutes, when its degrees cell holds plain digits (perhaps after a minus):
+// from low to high inclusive.
+struct DegreeSpan {
+  std::int64_t low = 0;
+  std::int64_t high = 0;
+};
+std::optional<DegreeSpan> PlainDegreeSpan(std::string_view degreesCell);
+
 // "-53.202050": the coordinate as the waypoint file shows it.
 std::string CoordinateText(const Coordinate& coordinate);
 

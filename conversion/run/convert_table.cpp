@@ -222,6 +222,14 @@ class PointPass {
   void OffTheGlobe(const Point& point, const RowRejection& refusal) {
     skips_.OffTheGlobe(point, refusal, notes_);
   }
+  // Whether the row's point, if it reads, lies inside `bounds` wherever
+  // its minutes put it: told from the fixed layout's plain degrees alone.
+  bool Within(const Row& row, const Bounds& bounds) const {
+    if (named_ || sk42_) return false;  // moved to WGS 84, it may leave its degree
+    const auto latitude = PlainDegreeSpan(row.cells[kLatDegrees]);
+    const auto longitude = PlainDegreeSpan(row.cells[kLonDegrees]);
+    return latitude && longitude && bounds.Holds(*latitude, *longitude);
+  }
   // Whether the row's altitude cell gives a height, before the row is read.
   bool HasAltitude(const Row& row) const {
     return named_ ? named_->HasAltitude(rows_->AllCells())
@@ -480,13 +488,10 @@ class Run {
   Survey SurveyTable(FixedColumns fixed) {
     Survey survey;
     survey.summary.uncutLines = !format_.spreadsheet && format_.delimiter == 0;
-    // A GPX file starts with the bounds of its points: every point is read.
-    // So does a KML file whose waypoints fall into categories, which give
-    // its styles.
+    // A KML file whose waypoints fall into categories starts with their
+    // styles: every waypoint is read.
     const bool grouped =
         waypointFormat_ == OutputFormat::kKml && columns_ && columns_->Has(ColumnKind::kCategory);
-    const bool readAll =
-        waypointFormat_ == OutputFormat::kGpx || trackFormat_ == OutputFormat::kGpx || grouped;
     PointPass pass(*source_, format_, reading_, options_.datum, Columns(), survey.summary);
     if (fixed == FixedColumns::kWatched) pass.WatchFixedColumns();
     while (const Row* row = pass.NextComplete()) {
@@ -494,11 +499,17 @@ class Run {
       survey.complete.waypoints += kind.waypoint;
       survey.complete.tracks += kind.track;
       // Otherwise numbers are read only until each kind has shown a row
-      // that gives a point, and for a KML track where a row could be the
-      // first with (or without) a height; the writing pass reads them all.
-      if (!readAll && !(kind.waypoint && !survey.anyWaypoint) &&
+      // that gives a point, for a KML track where a row could be the first
+      // with (or without) a height, and for a GPX file, which starts with
+      // the bounds of its points, where a row could widen them; the writing
+      // pass reads them all.
+      if (!(grouped && kind.waypoint) && !(kind.waypoint && !survey.anyWaypoint) &&
           !(kind.track && !survey.anyTrack) &&
-          !(kind.track && NewHeights(pass, *row, survey.track)))
+          !(kind.track && NewHeights(pass, *row, survey.track)) &&
+          !(kind.waypoint && waypointFormat_ == OutputFormat::kGpx &&
+            !pass.Within(*row, survey.waypointBounds)) &&
+          !(kind.track && trackFormat_ == OutputFormat::kGpx &&
+            !pass.Within(*row, survey.trackBounds)))
         continue;
       const Point* point = pass.Read(*row, kind);
       if (!point) continue;

@@ -356,5 +356,38 @@ TEST_F(XmlRunTest, GroupsWaypointsByTheirCategory) {
   EXPECT_EQ(last.summary.waypointsWritten, 4);
 }
 
+// The bounds of every point written, however the points widen them: by
+// their minutes within a degree already seen, across zero, by hexadecimal
+// degrees, up to the minutes that stop short of the next degree; rows inside
+// them and rows that give no point change nothing.
+TEST_F(XmlRunTest, GpxBoundsHoldEveryPointWritten) {
+  const std::string table =
+      "W1\t53\t10\t50\t10\t\t\tP\r\n"
+      "W2\t53\t5\t50\t20\t\t\tP\r\n"
+      "W3\t53\t30\t50\t15\t\t\tP\r\n"
+      "W4\t-0\t30\t-0\t30\t\t\tP\r\n"
+      "W5\t10\t75\t10\t0\t\t\tP\r\n"
+      "W6\t54\t0\t179\t59.9999999\t\t\tP\r\n"
+      "T1\t$35\t0\t$B3\t59\r\n"
+      "T2\t54\t30\t50\t0\r\n"
+      "T3\t54\t15\t-0\t15\r\n";
+  EXPECT_EQ(Run(table, "a.gpx", "a.gpx"), Shown{kReady});
+  EXPECT_NE(Read("a.gpx").find(GpxMetadata("minlat=\"-0.500000\" minlon=\"-0.500000\" "
+                                           "maxlat=\"54.500000\" maxlon=\"179.999999\"")),
+            std::string::npos)
+      << Read("a.gpx");
+  EXPECT_EQ(last.summary.skippedLines, 1);  // W5's minutes
+  EXPECT_EQ(Run(table, "b.gpx", "b.plt"), Shown{kReady});
+  EXPECT_NE(Read("b.gpx").find(GpxMetadata("minlat=\"-0.500000\" minlon=\"-0.500000\" "
+                                           "maxlat=\"54.000000\" maxlon=\"179.999999\"")),
+            std::string::npos)
+      << Read("b.gpx");
+  EXPECT_EQ(Run(table, "c.wpt", "c.gpx"), Shown{kReady});
+  EXPECT_NE(Read("c.gpx").find(GpxMetadata("minlat=\"53.000000\" minlon=\"-0.250000\" "
+                                           "maxlat=\"54.500000\" maxlon=\"179.983333\"")),
+            std::string::npos)
+      << Read("c.gpx");
+}
+
 }  // namespace
 }  // namespace tavrinok
