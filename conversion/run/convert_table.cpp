@@ -155,7 +155,7 @@ class PointPass {
   const Row* NextComplete() {
     while (const Row* row = rows_->Next()) {
       ++rowsRead_;
-      if (watchFixed_ && reader_.Reads(*row)) {
+      if (watchFixed_ && !row->repeatsPrevious && reader_.Reads(*row)) {
         fixedRead_ = true;
         return nullptr;
       }
@@ -163,7 +163,7 @@ class PointPass {
       // The rows above the first row of points: titles and the heading.
       if (judgeDatum_ && complete && (named_ || !skips_.IsHeading(*row)))
         judgeDatum_ = false;
-      else if (judgeDatum_)
+      else if (judgeDatum_ && !row->repeatsPrevious)  // which named none
         JudgeDatum(*row);
       if (complete) return row;
     }
@@ -177,18 +177,24 @@ class PointPass {
   // The row's point, or nullptr when the row gives none.
   const Point* Read(const Row& row, PointKind kind) {
     if (row.replacedBytes) skips_.Remarked(row, Remark::kBytesReplaced, kName, {}, notes_);
+    // A repetition of a rejected row is rejected alike, unread.
+    if (row.repeatsPrevious && lastRejection_) {
+      skips_.Rejected(row, *lastRejection_, lastShown_, notes_);
+      return nullptr;
+    }
+    lastRejection_.reset();
     if (named_) {
       const auto cells = rows_->AllCells();
       // A grid heading beside another datum's name gives no point: its
       // metres are no Gauss–Krüger or UTM ones.
       if (named_->ReadsGrid() && datumCell_.naming == DatumNaming::kOtherDatum) {
         const std::size_t x = columns_->Column(ColumnKind::kNorthing);
-        skips_.Rejected(row, {kLatDegrees, Rejection::kOtherGrid},
-                        x < cells.size() ? Trim(cells[x]) : std::string_view(), notes_);
+        Reject(row, {kLatDegrees, Rejection::kOtherGrid},
+               x < cells.size() ? Trim(cells[x]) : std::string_view());
         return nullptr;
       }
       if (const auto rejection = named_->Read(cells, rows_->StoredCells(), row, kind, point_)) {
-        skips_.Rejected(row, *rejection, named_->Shown(), notes_);
+        Reject(row, *rejection, named_->Shown());
         return nullptr;
       }
       notations_ |= named_->LastNotations();
@@ -198,7 +204,7 @@ class PointPass {
       if (skips_.IsHeading(row))
         heading_ = kind;
       else
-        skips_.Rejected(row, *rejection, row.cells[rejection->cell], notes_);
+        Reject(row, *rejection, row.cells[rejection->cell]);
       return nullptr;
     }
     if (point_.cutAtZeroByte)
@@ -243,6 +249,12 @@ class PointPass {
   }
 
  private:
+  void Reject(const Row& row, const RowRejection& rejection, std::string_view cell) {
+    skips_.Rejected(row, rejection, cell, notes_);
+    lastRejection_ = rejection;
+    lastShown_.assign(cell);
+  }
+
   bool FixedComplete(const Row& row) {
     // A formula without a value is said, whatever else the row lacks.
     if (IsComplete(row.cells) || FixedFormulaCell(row)) {
@@ -304,6 +316,9 @@ class PointPass {
   bool otherIncomplete_ = false;
   bool watchFixed_ = false;
   bool fixedRead_ = false;
+  // The last row's rejection and its cell, while the rows repeat it.
+  std::optional<RowRejection> lastRejection_;
+  std::string lastShown_;
 };
 
 enum class AboveFixedRows { kAnywhere, kOnly };
@@ -316,6 +331,8 @@ std::optional<ColumnMap> FindHeading(InputFile& source, const SourceFormat& form
   HeadingFinder finder;
   PointReader fixed;
   while (const Row* row = rows->Next()) {
+    // A repetition of a row that neither read nor began a heading.
+    if (row->repeatsPrevious && !finder.Pending()) continue;
     if (where == AboveFixedRows::kOnly && fixed.Reads(*row)) {
       // A heading of X and Y just above stands, as the survey does not watch it.
       if (finder.Finish() && finder.Map().system != CoordinateSystem::kDegrees) return finder.Map();

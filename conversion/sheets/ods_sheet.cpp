@@ -82,6 +82,7 @@ class OdsSheet final : public SheetReader {
       budget_.Spend(repeatedBytes_);
       row = repeated_;
       row.lineNumber = repeatedLine_++;
+      row.repeatsPrevious = true;
       return true;
     }
     while (part_) {
@@ -96,6 +97,7 @@ class OdsSheet final : public SheetReader {
       if (nextLine_ - 1 > kSheetMostRows) throw SheetError(SheetProblem::kTooManyRows);
       if (cells_.Empty()) continue;
       cells_.MoveTo(line, row);
+      row.repeatsPrevious = false;
       if (repeat > 1) {
         repeated_ = row;
         repeatedBytes_ = 0;

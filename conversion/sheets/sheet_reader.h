@@ -33,6 +33,8 @@ struct SheetRow {
   // Bit i: cell i holds a formula without a result to trust (none stored,
   // or one the file declares stale); its text is empty.
   std::uint64_t formulasWithoutValue = 0;
+  // The cells are the row before's: a repetition of a repeated row.
+  bool repeatsPrevious = false;
 };
 
 class SheetReader {

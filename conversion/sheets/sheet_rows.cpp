@@ -12,6 +12,7 @@ const Row* SheetRows::Next() {
   if (!reader_->Next(sheetRow_)) return nullptr;
   row_.lineNumber = sheetRow_.lineNumber;
   row_.formulasWithoutValue = sheetRow_.formulasWithoutValue;
+  row_.repeatsPrevious = sheetRow_.repeatsPrevious;
   row_.cells = {};
   for (std::size_t i = 0; i < sheetRow_.cells.size() && i < kFieldCount; ++i) {
     // The minutes as stored, which is more exact than any shown text; the

@@ -7,9 +7,35 @@
 namespace tavrinok {
 namespace {
 
+// The cell's words, folded, each between spaces: « P T » for «P/T».
+std::string Words(std::string_view cell) {
+  const std::string folded = FoldCell(cell);
+  std::string words = " ";
+  for (const char c : folded) {
+    if (IsWordByte(static_cast<unsigned char>(c)))
+      words += c;
+    else if (words.back() != ' ')
+      words += ' ';
+  }
+  if (words.back() != ' ') words += ' ';
+  return words;
+}
+
+// Names as Words() gives them, folded once rather than for every cell.
+class Names {
+ public:
+  Names(std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) words_.push_back(Words(name));
+  }
+  const std::vector<std::string>& words() const { return words_; }
+
+ private:
+  std::vector<std::string> words_;
+};
+
 struct KindNames {
   ColumnKind kind;
-  std::vector<std::string_view> names;  // words, any case, in UTF-8
+  Names names;  // words, any case, in UTF-8
 };
 
 // A new kind of column is one more line here.
@@ -38,7 +64,7 @@ enum class Part { kNone, kDegrees, kMinutes, kSeconds };
 
 struct PartNames {
   Part part;
-  std::vector<std::string_view> names;
+  Names names;
 };
 const std::vector<PartNames>& PartTable() {
   static const std::vector<PartNames> table = {
@@ -49,24 +75,10 @@ const std::vector<PartNames>& PartTable() {
   return table;
 }
 
-// The cell's words, folded, each between spaces: « P T » for «P/T».
-std::string Words(std::string_view cell) {
-  const std::string folded = FoldCell(cell);
-  std::string words = " ";
-  for (const char c : folded) {
-    if (IsWordByte(static_cast<unsigned char>(c)))
-      words += c;
-    else if (words.back() != ' ')
-      words += ' ';
-  }
-  if (words.back() != ' ') words += ' ';
-  return words;
-}
-
 // Where the earliest of `names` stands among the cell's words.
-std::size_t Earliest(const std::string& words, const std::vector<std::string_view>& names) {
+std::size_t Earliest(const std::string& words, const Names& names) {
   std::size_t best = std::string::npos;
-  for (const std::string_view name : names) best = std::min(best, words.find(Words(name)));
+  for (const std::string& name : names.words()) best = std::min(best, words.find(name));
   return best;
 }
 

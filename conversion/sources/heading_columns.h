@@ -72,6 +72,9 @@ class HeadingFinder {
   bool Feed(std::int64_t lineNumber, std::span<const std::string_view> cells);
   // After the last row: a heading seen in it, if any.
   bool Finish();
+  // A row that names both coordinates waits for the next: a row fed now
+  // may complete it.
+  bool Pending() const { return pending_.has_value(); }
   const ColumnMap& Map() const { return map_; }
 
  private:

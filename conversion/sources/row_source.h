@@ -27,6 +27,9 @@ struct Row {
   // Bit i: cell i of AllCells() is a spreadsheet formula without a result to
   // trust, so a row that reads it gives no point whatever its other cells hold.
   std::uint64_t formulasWithoutValue = 0;
+  // The cells are the previous row's (a repetition of a spreadsheet's
+  // repeated row): what depends on the cells alone is as for that row.
+  bool repeatsPrevious = false;
 };
 
 class RowSource {

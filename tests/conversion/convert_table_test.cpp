@@ -236,6 +236,33 @@ TEST_F(ConvertTableTest, NamesRowsWhoseFormulasHaveNoValue) {
                   "Calc или Excel."});
 }
 
+// A repeated row is read once: its repetitions give its points, or its
+// rejection with its cell, each under its own line number.
+TEST_F(ConvertTableTest, ReadsRepeatedRowsAsTheRowTheyRepeat) {
+  const auto row = [](const char* repeat, const char* latMinutes) {
+    const auto number = [](const char* value) {
+      return std::string("<table:table-cell office:value-type=\"float\" office:value=\"") + value +
+             "\"><text:p>" + value + "</text:p></table:table-cell>";
+    };
+    return std::string("<table:table-row table:number-rows-repeated=\"") + repeat +
+           "\"><table:table-cell office:value-type=\"string\"><text:p>A</text:p>"
+           "</table:table-cell>" +
+           number("53") + number(latMinutes) + number("50") + number("2.5") + "</table:table-row>";
+  };
+  source = folder.Write(
+      "repeats.ods", testing_support::MakeOds(row("2", "1.5") + row("3", "75") + row("1", "1.5")));
+  EXPECT_EQ(Run(), Shown{kReady});
+  EXPECT_EQ(last.summary.tracksWritten, 3);
+  ASSERT_EQ(last.summary.firstSkipped.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const SkippedLine& line = last.summary.firstSkipped[i];
+    EXPECT_EQ(line.lineNumber, static_cast<std::int64_t>(i + 3));
+    EXPECT_EQ(line.cell, kLatMinutes);
+    EXPECT_EQ(line.why, Rejection::kOutOfRange);
+    EXPECT_EQ(line.text, "75");
+  }
+}
+
 TEST_F(ConvertTableTest, WarnsWhenTheSourceCannotBeOpened) {
   EXPECT_EQ(Run(), Shown{"warning: " + CannotOpenText(source)});
   source = "";
