@@ -34,8 +34,9 @@ std::optional<Value> Named(const std::array<std::pair<const char*, Value>, kCoun
 }  // namespace
 
 const char* const kUsageText =
-    "Использование: tavrinok-convert [--yes | --no] [--decimal-separator C] [--encoding E]\n"
-    "                                [--datum D] ИСХОДНЫЙ_ФАЙЛ ФАЙЛ_ТОЧЕК ФАЙЛ_ТРЕКА\n"
+    "Использование: tavrinok-convert [--yes | --no] [--decimal-separator C]\n"
+    "                                [--encoding E] [--datum D]\n"
+    "                                ИСХОДНЫЙ_ФАЙЛ ФАЙЛ_ТОЧЕК ФАЙЛ_ТРЕКА\n"
     "               tavrinok-convert --help | --version\n"
     "\n"
     "Переводит таблицу точек (текст с разделителями-табуляциями, CSV или лист\n"
@@ -62,8 +63,10 @@ const char* const kUsageText =
     "  --                       дальше только файлы, даже с именем на \"-\"\n"
     "\n"
     "Код выхода: 0 готово, 1 работу остановило предупреждение, 2 отказ заменить\n"
-    "файл, 3 ошибка файла, нечитаемая таблица .ods/.xlsx или нехватка памяти,\n"
-    "64 неверный вызов.\n";
+    "файл, 3 ошибка файла (не открылся, не создался или не записался),\n"
+    "нечитаемая таблица .ods/.xlsx или нехватка памяти, 64 неверный вызов.\n";
+
+const char* const kUsageHint = "Подробнее: tavrinok-convert --help\n";
 
 Command ParseCommandLine(const std::vector<std::string>& arguments) {
   ConvertRequest request;

@@ -28,5 +28,7 @@ using Command = std::variant<ConvertRequest, ShowHelp, ShowVersion, UsageError>;
 
 Command ParseCommandLine(const std::vector<std::string>& arguments);
 extern const char* const kUsageText;
+// The line after a usage error, in place of the whole text.
+extern const char* const kUsageHint;
 
 }  // namespace tavrinok::cli

@@ -1,7 +1,7 @@
 // The converter's texts to and from the user. They are UTF-8 inside, paths
 // and words alike. On Windows a console gets them as UTF-16, whatever its
-// code page, and a redirected stream in the ANSI code page, as Windows
-// programs of this kind write; elsewhere they go out as they are.
+// code page, and a redirected stream in the console's output code page (the
+// OEM code page without a console); elsewhere they go out as they are.
 #pragma once
 
 #include <cstdio>

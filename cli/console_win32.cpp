@@ -16,10 +16,14 @@ HANDLE ConsoleOf(std::FILE* stream) {
   return GetConsoleMode(handle, &mode) ? handle : nullptr;
 }
 
+// Redirected text is read where the program runs: `type log.txt` in the
+// console, or PowerShell through its pipe, both in the console's output code
+// page; without a console, in the OEM code page, as console programs write.
 // Shown as well as the code page can: "?" for what it lacks.
-std::string AnsiCodePage(std::string_view utf8) {
+std::string RedirectedText(std::string_view utf8) {
+  const UINT console = GetConsoleOutputCP();
   bool lost = false;
-  return ToCodePage(utf8, GetACP(), lost);
+  return ToCodePage(utf8, console != 0 ? console : GetOEMCP(), lost);
 }
 
 }  // namespace
@@ -27,7 +31,7 @@ std::string AnsiCodePage(std::string_view utf8) {
 void Print(std::FILE* stream, std::string_view text) {
   const HANDLE console = ConsoleOf(stream);
   if (console == nullptr) {
-    const std::string bytes = AnsiCodePage(text);
+    const std::string bytes = RedirectedText(text);
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     return;
   }

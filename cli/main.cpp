@@ -67,6 +67,8 @@ int Convert(const tavrinok::cli::ConvertRequest& request) {
       return kWarning;
     case cli::Ending::kRefused:
       return kRefused;
+    case cli::Ending::kFileError:
+      return kFileError;
     default:
       return kDone;
   }
@@ -79,7 +81,7 @@ int Main(const std::vector<std::string>& arguments) {
   try {
     const Command command = ParseCommandLine(arguments);
     if (const auto* error = std::get_if<UsageError>(&command)) {
-      Print(stderr, "tavrinok-convert: " + error->message + "\n" + kUsageText);
+      Print(stderr, "tavrinok-convert: " + error->message + "\n" + kUsageHint);
       return kUsage;
     }
     if (std::holds_alternative<ShowHelp>(command)) {

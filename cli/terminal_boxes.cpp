@@ -18,7 +18,7 @@ bool IsYes(const std::string& reply) {
 
 void TerminalBoxes::Warning(const std::string& text) {
   Print(stderr, text + "\n");
-  ending_ = Ending::kWarning;
+  if (ending_ != Ending::kFileError) ending_ = Ending::kWarning;
 }
 
 void TerminalBoxes::Information(const std::string& text) {
@@ -34,7 +34,9 @@ void TerminalBoxes::Finished(const RunSummary& summary) {
   Print(stderr, notes);
 }
 
+// Asked only for the warning about a file that cannot be opened or created.
 std::string TerminalBoxes::ReasonNote(const FileError& error) {
+  ending_ = Ending::kFileError;
   return " (" + FileErrorReason(error) + ")";
 }
 

@@ -10,7 +10,8 @@
 
 namespace tavrinok::cli {
 
-enum class Ending { kNone, kInformation, kWarning, kRefused };
+// kFileError: a file that could not be opened or created ended the run.
+enum class Ending { kNone, kInformation, kWarning, kRefused, kFileError };
 
 class TerminalBoxes final : public MessageBoxes {
  public:

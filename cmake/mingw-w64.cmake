@@ -1,7 +1,10 @@
-# Cross-building for 64-bit Windows with Debian's MinGW-w64 compilers.
+# Cross-building for 64-bit Windows with Debian's MinGW-w64 compilers;
+# mingw-w64-i686.cmake sets the processor and triplet for 32-bit first.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(TAVRINOK_MINGW_TRIPLET x86_64-w64-mingw32)
+if(NOT DEFINED TAVRINOK_MINGW_TRIPLET)
+  set(CMAKE_SYSTEM_PROCESSOR x86_64)
+  set(TAVRINOK_MINGW_TRIPLET x86_64-w64-mingw32)
+endif()
 # The POSIX thread variant: its C++ runtime has std::thread and std::mutex,
 # which GoogleTest uses.
 set(CMAKE_C_COMPILER ${TAVRINOK_MINGW_TRIPLET}-gcc-posix)

@@ -27,8 +27,8 @@ echo "== core tests under Wine"
 wine_run build-win/tests/conversion/conversion_tests.exe --gtest_brief=1
 
 echo "== two processes and standard input under Wine"
-# Windows-1251 as the ANSI code page, in which redirected messages arrive, and
-# a decimal point.
+# A Russian Windows: Windows-1251 as the ANSI code page, 866 as the console's,
+# in which redirected messages arrive, and a decimal point.
 LANG=C LC_CTYPE=ru_RU.UTF-8 wine_run build-win/tests/windows/windows_process_tests.exe --gtest_brief=1
 
 echo "== the settings file's paths under Wine"
@@ -69,11 +69,11 @@ for table in tests/interop/tables/*.txt; do
     # shellcheck disable=SC2086  # two file names
     (cd "$work/linux/$name" && status=0 && LC_ALL=$locale timeout 60 "$linux" --yes table.txt \
       $outputs >stdout.$run 2>stderr.$run </dev/null || status=$?; echo $status >status.$run)
-    # Redirected, the Windows converter writes the ANSI code page: Windows-1251.
+    # Redirected, the Windows converter writes the console's code page: 866.
     # shellcheck disable=SC2086
     (cd "$work/windows/$name" && status=0 && LANG=$locale LC_CTYPE=ru_RU.UTF-8 wine_run "$windows" \
       --yes table.txt $outputs >stdout.$run 2>stderr.$run || status=$?; echo $status >status.$run
-      for stream in stdout.$run stderr.$run; do iconv -f CP1251 -t UTF-8 $stream >$stream.utf8 && mv $stream.utf8 $stream; done)
+      for stream in stdout.$run stderr.$run; do iconv -f CP866 -t UTF-8 $stream >$stream.utf8 && mv $stream.utf8 $stream; done)
   done
   if diff -r "$work/linux/$name" "$work/windows/$name" >/dev/null; then
     echo "same: $name ($(cat "$work/linux/$name"/status.* | tr '\n' ' '), $(ls "$work/linux/$name" | tr '\n' ' '))"
@@ -123,7 +123,11 @@ wineserver -k 2>/dev/null || true
 timeout 300 tests/windows/window_program_test.sh build-win/ui/win32/tavrinok.exe tests/ui/fixtures \
   build-win/tests/windows/end_session.exe || failed=1
 
-echo "== the main window at 96, 120, 144 and 192 dpi with Wine's fonts, on a virtual X server"
+echo "== the window program in a prefix without fonts"
+wineserver -k 2>/dev/null || true
+timeout 400 tests/windows/no_fonts_test.sh build-win/ui/win32/tavrinok.exe || failed=1
+
+echo "== the main window at 96, 120, 144 and 192 dpi with Wine's fonts, and files dropped on it, on a virtual X server"
 wineserver -k 2>/dev/null || true
 LANG=ru_RU.UTF-8 timeout 120 xvfb-run -a wine build-win/tests/windows/win32_layout_tests.exe \
   --gtest_brief=1 </dev/null || failed=1

@@ -102,15 +102,12 @@ LoadedSettings LoadSettings(const std::string& iniFileName) {
 }
 
 void SaveSettings(const std::string& iniFileName, const SavedPaths& paths) {
-  const std::string source = SettingsBytes(paths.source);
-  const std::string waypoints = SettingsBytes(paths.waypoints);
-  const std::string tracks = SettingsBytes(paths.tracks);
+  const std::string bytes = SettingsBytes(std::string(kFirstLine) + "\r\n\r\nIN = " + paths.source +
+                                          "\r\nOUTPOINTS = " + paths.waypoints +
+                                          "\r\nOUTTRACKS = " + paths.tracks + "\r\n");
   // Only ever a file: a FIFO or a device would block or swallow the paths.
   OutputFile file(iniFileName, OutputFile::Streams::kRefused);
-  file.Write(std::string(kFirstLine) + "\r\n\r\n");
-  file.Write("IN = " + source + "\r\n");
-  file.Write("OUTPOINTS = " + waypoints + "\r\n");
-  file.Write("OUTTRACKS = " + tracks + "\r\n");
+  file.Write(bytes);
   file.Finish();
   file.Commit();
   GiveToFolderOwner(iniFileName);

@@ -35,10 +35,9 @@ struct SavedPaths {
 constexpr std::uint64_t kLargestSettings = 1024 * 1024;
 LoadedSettings LoadSettings(const std::string& iniFileName);
 
-// Writes the file anew, never through a link; write errors leave as
-// FileError, and a path the file cannot hold (see SettingsBytes) leaves
-// before anything is written. Run as root in another user's folder, the file
-// is that user's.
+// Writes the file anew, in the form SettingsBytes gives, never through a
+// link; write errors leave as FileError. Run as root in another user's
+// folder, the file is that user's.
 void SaveSettings(const std::string& iniFileName, const SavedPaths& paths);
 
 }  // namespace tavrinok

@@ -1,12 +1,15 @@
 // Where the settings file lives on Windows: beside the executable when that
 // file exists or its folder is writable, as for a program unpacked from the
-// zip; otherwise, as in Program Files without administrator rights,
-// %APPDATA%\Tavrinok\tavrinok.ini. Paths are UTF-8.
+// zip or installed for one user; for a program in Program Files, and where
+// the folder cannot be written, %APPDATA%\Tavrinok\tavrinok.ini. Paths are
+// UTF-8.
+#include <shlobj.h>
 #include <windows.h>
 
 #include <string>
 
 #include "conversion/files/file_layer.h"
+#include "conversion/files/folded_names.h"
 #include "conversion/files/wide_path_win32.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
@@ -32,6 +35,25 @@ bool FolderIsWritable(const std::string& folder) {
   return true;
 }
 
+// Program Files is writable to an elevated run, such as the one the
+// installer's finish page starts, but a file left there could not be written
+// by every later, normal run.
+bool InProgramFiles(const std::string& folder) {
+  for (const KNOWNFOLDERID& known :
+       {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_ProgramFilesX64}) {
+    wchar_t* path = nullptr;
+    bool inside = false;
+    if (SUCCEEDED(SHGetKnownFolderPath(known, 0, nullptr, &path))) {
+      const std::string programs = Narrow(path) + "\\";
+      inside = folder.size() >= programs.size() &&
+               FoldedEqual(folder.substr(0, programs.size()), programs);
+    }
+    CoTaskMemFree(path);
+    if (inside) return true;
+  }
+  return false;
+}
+
 std::string UserFolder() {
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = GetEnvironmentVariableW(L"APPDATA", folder, MAX_PATH + 1);
@@ -42,7 +64,9 @@ std::string UserFolder() {
 
 std::string LocateIniFile(const std::string& executablePath) {
   const std::string beside = IniFileName(executablePath);
-  if (FileExists(beside) || FolderIsWritable(FolderOf(beside))) return beside;
+  const std::string folder = FolderOf(beside);
+  if (!InProgramFiles(folder + "\\") && (FileExists(beside) || FolderIsWritable(folder)))
+    return beside;
   const std::string user = UserFolder();
   return user.empty() ? beside : user + "\\Tavrinok\\tavrinok.ini";
 }

@@ -9,16 +9,20 @@
 namespace tavrinok {
 
 // The file's content as the program's paths and words. On Windows a file
-// in UTF-8 (with or without a mark) or in UTF-16 with a mark is read too.
+// in UTF-8 (with or without a mark) or in UTF-16 with a mark is read too;
+// with UTF-8 as the ANSI code page, a file that is not UTF-8 is read in the
+// user's legacy code page (Windows-1251 for Russian), as it was written.
 std::string SettingsText(std::string_view fileBytes);
 
-// A path as the file stores it. Throws std::runtime_error naming the path
-// when the file's encoding cannot hold it, rather than storing a mangled one.
-std::string SettingsBytes(const std::string& path);
+// The file's bytes for its whole text. On Windows: the ANSI code page when
+// it holds every letter, else UTF-8 with a byte-order mark, so that no path
+// is lost.
+std::string SettingsBytes(const std::string& text);
 
 #ifdef _WIN32
-// The same for the ANSI code page `codePage`.
-std::string SettingsBytes(const std::string& path, unsigned codePage);
+// The same with `ansiCodePage` as the ANSI code page.
+std::string SettingsText(std::string_view fileBytes, unsigned ansiCodePage);
+std::string SettingsBytes(const std::string& text, unsigned ansiCodePage);
 #endif
 
 }  // namespace tavrinok

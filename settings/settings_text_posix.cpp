@@ -6,8 +6,8 @@ std::string SettingsText(std::string_view fileBytes) {
   return std::string(fileBytes);
 }
 
-std::string SettingsBytes(const std::string& path) {
-  return path;
+std::string SettingsBytes(const std::string& text) {
+  return text;
 }
 
 }  // namespace tavrinok

@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <stdexcept>
-
 #include "conversion/files/wide_path_win32.h"
 #include "settings/settings_text.h"
 
@@ -32,32 +30,43 @@ bool IsUtf8BeyondAscii(std::string_view bytes) {
   return beyond && !FromCodePage(CP_UTF8, MB_ERR_INVALID_CHARS, bytes).empty();
 }
 
+// The code page a program of the user's language used before UTF-8.
+UINT LegacyCodePage() {
+  DWORD codePage = 0;
+  const bool known =
+      GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                      reinterpret_cast<LPWSTR>(&codePage), sizeof codePage / sizeof(wchar_t)) > 0;
+  return known && codePage != 0 && codePage != CP_UTF8 ? codePage : 1251;
+}
+
 }  // namespace
 
 // The program writes the ANSI code page; Notepad may have saved the file in
 // UTF-8, with a mark or without, or in UTF-16 with a mark. Windows-1251 text
 // is almost never valid UTF-8 as a whole.
-std::string SettingsText(std::string_view fileBytes) {
+std::string SettingsText(std::string_view fileBytes, unsigned ansiCodePage) {
   if (fileBytes.starts_with("\xEF\xBB\xBF"))
     return Narrow(FromCodePage(CP_UTF8, 0, fileBytes.substr(3)));
   if (fileBytes.starts_with("\xFF\xFE")) return Narrow(FromUtf16(fileBytes.substr(2), false));
   if (fileBytes.starts_with("\xFE\xFF")) return Narrow(FromUtf16(fileBytes.substr(2), true));
   if (IsUtf8BeyondAscii(fileBytes)) return std::string(fileBytes);
-  return Narrow(FromCodePage(CP_ACP, 0, fileBytes));
+  // Written under the code page the user had before switching to UTF-8.
+  const UINT codePage = ansiCodePage == CP_UTF8 ? LegacyCodePage() : ansiCodePage;
+  return Narrow(FromCodePage(codePage, 0, fileBytes));
 }
 
-std::string SettingsBytes(const std::string& path, unsigned codePage) {
+std::string SettingsText(std::string_view fileBytes) {
+  return SettingsText(fileBytes, GetACP());
+}
+
+std::string SettingsBytes(const std::string& text, unsigned ansiCodePage) {
   bool lost = false;
-  std::string bytes = ToCodePage(path, codePage, lost);
-  if (lost)
-    throw std::runtime_error("Путь " + path +
-                             " нельзя сохранить в файле настроек: в кодовой странице Windows нет "
-                             "некоторых его букв");
-  return bytes;
+  std::string bytes = ToCodePage(text, ansiCodePage, lost);
+  return lost ? "\xEF\xBB\xBF" + text : bytes;
 }
 
-std::string SettingsBytes(const std::string& path) {
-  return SettingsBytes(path, GetACP());
+std::string SettingsBytes(const std::string& text) {
+  return SettingsBytes(text, GetACP());
 }
 
 }  // namespace tavrinok

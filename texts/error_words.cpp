@@ -31,7 +31,7 @@ std::string FileErrorReason(const FileError& error) {
     case file_code::kOutOfMemory:
       return "не хватает памяти";
     case file_code::kSharingViolation:
-      return "файл занят другой программой";
+      return "файл занят, закройте его в другой программе";
     case file_code::kNotOpen:
       return "файл не открыт";
     case file_code::kSourceChanged:

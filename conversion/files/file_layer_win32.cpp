@@ -1,5 +1,6 @@
 // The file layer on Windows: handles, the share modes of CreateFileW for the
-// sharing rule (a reader shares reading only; a writer lets others read), and
+// sharing rule (a reader shares reading and writing; a writer lets others
+// read), and
 // GetLastError(), whose codes are the program's own. Paths are UTF-8 and
 // widened at each call, long ones to their \\?\ form.
 #include "conversion/files/file_layer_win32.h"
@@ -136,10 +137,13 @@ bool AnotherCopyCreates(const std::string& target, const std::string& ownTemp) {
 FileHandle OpenForReading(const std::string& path) {
   // An empty path would otherwise mean nothing at all; it names no file.
   if (path.empty()) throw FileError(file_code::kNotFound, path);
-  // Sharing reading only: nobody may write the table while the run reads it.
-  // A folder fails here with access denied.
-  const HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  // Sharing writing too: Excel keeps a table it saved open for writing. A
+  // table changed between the passes is noticed by the run; only a program
+  // that shares nothing keeps it from being read. A folder fails here with
+  // access denied.
+  const HANDLE handle =
+      CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw FileError(LastError(), path);
   return Adopt(handle);
 }
@@ -297,8 +301,8 @@ void OutputFile::Open(Streams streams) {
   const int probeError = LastError();
   if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
   // Opening an existing file for writing is the permission check and,
-  // sharing reading only, keeps other copies from writing it or reading it
-  // as a source. A folder fails here with access denied.
+  // sharing reading only, keeps other copies from writing it. A folder fails
+  // here with access denied.
   const HANDLE existing = OpenExisting(path_, GENERIC_WRITE);
   if (existing == INVALID_HANDLE_VALUE) {
     if (GetLastError() != ERROR_FILE_NOT_FOUND) throw FileError(LastError(), path_);

@@ -9,6 +9,9 @@ RequestExecutionLevel user
 
 !define PRODUCT "Tavrinok"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrinok"
+; «Открыть с помощью» for tables: offered, never made their default program.
+!define APPLICATION_KEY "Software\Classes\Applications\tavrinok.exe"
+!define PROGID "Tavrinok.Table"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
@@ -21,6 +24,7 @@ RequestExecutionLevel user
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !include MultiUser.nsh
 !include MUI2.nsh
+!include LogicLib.nsh
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -38,6 +42,7 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "© 2006-2026 The Tavrinok developer
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishPageShow
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -48,11 +53,56 @@ Function .onInit
   !insertmacro MULTIUSER_INIT
 FunctionEnd
 
+; The installer runs elevated for all users, and so would the program it
+; starts: not offered then, so that the first run is the user's own.
+Function FinishPageShow
+  ${If} $MultiUser.InstallMode == "AllUsers"
+    SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
+    ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+  ${EndIf}
+FunctionEnd
+
 Function un.onInit
   !insertmacro MULTIUSER_UNINIT
 FunctionEnd
 
+; The extension's «Открыть с помощью» list gains Tavrinok; its default stays.
+!macro OfferFor EXTENSION
+  WriteRegStr SHCTX "${APPLICATION_KEY}\SupportedTypes" "${EXTENSION}" ""
+  WriteRegNone SHCTX "Software\Classes\${EXTENSION}\OpenWithProgids" "${PROGID}"
+!macroend
+
+!macro WithdrawFrom EXTENSION
+  DeleteRegValue SHCTX "Software\Classes\${EXTENSION}\OpenWithProgids" "${PROGID}"
+!macroend
+
+; A program that runs cannot be replaced. Asked to be closed; silently, the
+; installer ends with a non-zero exit status rather than leave it in place.
+!macro CloseIfRunning PROGRAM
+  ${Do}
+    ClearErrors
+    ${IfNot} ${FileExists} "$INSTDIR\${PROGRAM}"
+      ${Break}
+    ${EndIf}
+    ; Opening it for writing fails while it runs.
+    FileOpen $0 "$INSTDIR\${PROGRAM}" a
+    ${IfNot} ${Errors}
+      FileClose $0
+      ${Break}
+    ${EndIf}
+    ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PROGRAM} запущен. Закройте ${PRODUCT} и нажмите «Повтор»." /SD IDCANCEL IDCANCEL`
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${Loop}
+!macroend
+
 Section
+  !insertmacro CloseIfRunning tavrinok.exe
+  !insertmacro CloseIfRunning tavrinok-convert.exe
+  ; A file that cannot be written fails the installation: never the old
+  ; program left in place under a report of success.
+  AllowSkipFiles off
   SetOutPath "$INSTDIR"
   File "${STAGE}\tavrinok.exe"
   File "${STAGE}\tavrinok-convert.exe"
@@ -83,6 +133,17 @@ Section
     '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+
+  WriteRegStr SHCTX "${APPLICATION_KEY}" "FriendlyAppName" "${PRODUCT}"
+  WriteRegStr SHCTX "${APPLICATION_KEY}\shell\open\command" "" '"$INSTDIR\tavrinok.exe" "%1"'
+  WriteRegStr SHCTX "Software\Classes\${PROGID}" "" "Таблица точек для ${PRODUCT}"
+  WriteRegStr SHCTX "Software\Classes\${PROGID}\DefaultIcon" "" "$INSTDIR\tavrinok.exe,0"
+  WriteRegStr SHCTX "Software\Classes\${PROGID}\shell\open\command" "" \
+    '"$INSTDIR\tavrinok.exe" "%1"'
+  !insertmacro OfferFor .txt
+  !insertmacro OfferFor .csv
+  !insertmacro OfferFor .ods
+  !insertmacro OfferFor .xlsx
 SectionEnd
 
 ; The user's settings (tavrinok.ini beside the programs or in %APPDATA%)
@@ -104,4 +165,10 @@ Section "Uninstall"
   RMDir "$SMPROGRAMS\${PRODUCT}"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   DeleteRegKey SHCTX "Software\${PRODUCT}"
+  DeleteRegKey SHCTX "${APPLICATION_KEY}"
+  DeleteRegKey SHCTX "Software\Classes\${PROGID}"
+  !insertmacro WithdrawFrom .txt
+  !insertmacro WithdrawFrom .csv
+  !insertmacro WithdrawFrom .ods
+  !insertmacro WithdrawFrom .xlsx
 SectionEnd

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -202,7 +203,7 @@ TEST_F(ConverterTest, ExitStatusTellsHowTheRunEnded) {
   const std::string kept = Write("kept.wpt", "keep me");
 
   Result r = Run({Path("missing.txt"), Path("a.wpt"), Path("a.plt")});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "Файл " + Path("missing.txt") + " открыть не удалось! (файл не найден)\n");
 
   const std::string keptToo = Write("kept.plt", "keep me too");
@@ -321,16 +322,27 @@ TEST_F(ConverterTest, NamesTheRowsWhoseAltitudeTheOziFilesCannotHold) {
   EXPECT_EQ(Run({table, Path("a.gpx"), Path("a.gpx")}).err, "");
 }
 
-TEST_F(ConverterTest, WrongUsagePrintsTheUsage) {
+// The error stays on the screen: one line of it and one line of hint.
+TEST_F(ConverterTest, WrongUsageGivesTheErrorAndAHint) {
   for (const auto& arguments : std::vector<std::vector<std::string>>{
            {}, {"--yes", "--no", "a", "b", "c"}, {"--bogus", "a", "b", "c"}}) {
     const Result r = Run(arguments);
     EXPECT_EQ(r.status, 64);
-    EXPECT_NE(r.err.find("Использование: tavrinok-convert"), std::string::npos);
+    EXPECT_TRUE(r.err.starts_with("tavrinok-convert: ")) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nПодробнее: tavrinok-convert --help\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
   }
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Использование: tavrinok-convert"));
+  // Each line fits a console 80 columns wide: letters, not bytes.
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LT(
+        std::count_if(line.begin(), line.end(),
+                      [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }),
+        80)
+        << line;
   EXPECT_EQ(Run({"--version"}).out, "tavrinok-convert 1.1\n");
 }
 

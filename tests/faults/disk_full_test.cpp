@@ -101,7 +101,7 @@ TEST_F(SmallFilesystemTest, FillsUpMidRunAndKeepsTheOlderFile) {
 TEST_F(SmallFilesystemTest, NoRoomForTheTrackFileKeepsTheOlderWaypointFile) {
   // Room for the tmpfs root, the older waypoint file and its replacement.
   const ConverterResult run = ConvertOnto("size=64k,nr_inodes=3", "older waypoints\r\n");
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 3);
   EXPECT_EQ(run.err, CannotOpen(mount + "/points.plt", "нет места на устройстве"));
   EXPECT_EQ(Snapshot(kept),
             (std::map<std::string, std::string>{{"points.wpt", "older waypoints\r\n mode 420"}}));

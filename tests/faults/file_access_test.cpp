@@ -41,7 +41,7 @@ constexpr const char* kBadName = "неверное имя или нет тако
 constexpr const char* kNotAFile = "это не обычный файл";
 constexpr const char* kDenied = "нет прав доступа";
 constexpr const char* kSame = "это исходный файл или другой файл результата";
-constexpr const char* kLocked = "файл занят другой программой";
+constexpr const char* kLocked = "файл занят, закройте его в другой программе";
 constexpr const char* kOtherNames =
     "у файла есть другие имена (жёсткие ссылки), замена разделила бы их";
 constexpr const char* kMetadata = "не удаётся сохранить владельца, права или атрибуты файла";
@@ -289,7 +289,7 @@ TEST_P(FileAccessTest, WarnsAboutThePathAndChangesNothing) {
   const ConverterResult run =
       RunConverter({"--yes", paths.source, paths.waypoints, paths.tracks}, GetParam().as);
 
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 3);
   EXPECT_EQ(run.err, CannotOpen(paths.warned, GetParam().reason));
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(Snapshot(folder.path()), before);

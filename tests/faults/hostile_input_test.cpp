@@ -41,7 +41,7 @@ TEST_F(HostileInputTest, ADanglingLinkAsOutputIsWarnedAbout) {
   symlink("nowhere/t.wpt", folder.Path("d.wpt").c_str());
   const auto before = Snapshot(folder.path());
   const ConverterResult run = Shell("$C p.txt d.wpt x.plt");
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 3);
   EXPECT_EQ(run.err, CannotOpen("d.wpt", "неверное имя или нет такой папки"));
   EXPECT_EQ(Snapshot(folder.path()), before);
 }
@@ -72,7 +72,7 @@ TEST_F(HostileInputTest, AnOutputNamingStandardInputIsRefused) {
   };
   for (const auto& [script, output] : cases) {
     const ConverterResult run = Shell(script);
-    EXPECT_EQ(run.exitStatus, 1) << script;
+    EXPECT_EQ(run.exitStatus, 3) << script;
     EXPECT_EQ(run.err, CannotOpen(output, "это исходный файл или другой файл результата"))
         << script;
     EXPECT_EQ(Snapshot(folder.path()), before) << script;
@@ -88,7 +88,7 @@ TEST_F(HostileInputTest, SourcesThatAreNotFilesAreRefused) {
        {"cat p.txt 2>/dev/null | $C --yes /dev/stdin a.wpt a.plt", "$C --yes fifo a.wpt a.plt",
         "$C --yes /dev/zero a.wpt a.plt", "$C --yes . a.wpt a.plt"}) {
     const ConverterResult run = Shell(script);
-    EXPECT_EQ(run.exitStatus, 1) << script;
+    EXPECT_EQ(run.exitStatus, 3) << script;
     EXPECT_TRUE(run.err.starts_with("Файл ") &&
                 run.err.ends_with(" открыть не удалось! (это не обычный файл)\n"))
         << script << ": " << run.err;
@@ -112,7 +112,7 @@ TEST_F(HostileInputTest, OutputsThatAreNotFiles) {
   mkfifo(folder.Path("fifo.plt").c_str(), 0644);
   // A FIFO nobody reads is refused instead of blocking.
   ConverterResult run = Shell("$C --yes p.txt /dev/null fifo.plt");
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 3);
   EXPECT_EQ(run.err, CannotOpen("fifo.plt", "этот канал никто не читает"));
   // A pipe with a reader is written as it comes.
   run = Shell("$C --yes p.txt /dev/stdout /dev/null | cat > piped.wpt");

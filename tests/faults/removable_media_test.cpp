@@ -183,7 +183,7 @@ const MediaCase kCases[] = {
        return std::vector<std::string>{"--yes", Put(m, "points.txt", kTable), m.Path("POINTS.TXT"),
                                        m.Path("p.plt")};
      },
-     1,
+     3,
      {{"points.txt", Holds::kTable}}},
     // Letters beyond Russian fold on these media too.
     {"OutputNamedLikeTheSourceInUkrainianCapitals",
@@ -192,7 +192,7 @@ const MediaCase kCases[] = {
        return std::vector<std::string>{"--yes", Put(m, "Київ.txt", kTable), m.Path("КИЇВ.TXT"),
                                        m.Path("p.plt")};
      },
-     1,
+     3,
      {{"Київ.txt", Holds::kTable}}},
     {"OutputsNamedAlikeButForCase",
      &kLatinLetters,
@@ -200,7 +200,7 @@ const MediaCase kCases[] = {
        return std::vector<std::string>{"--yes", Put(m, "points.txt", kTable), m.Path("x.wpt"),
                                        m.Path("X.WPT")};
      },
-     1,
+     3,
      {{"points.txt", Holds::kTable}}},
     // One .gpx for both kinds, however it is spelt, whether it is there or not.
     {"OneGpxNamedAlikeButForCase",

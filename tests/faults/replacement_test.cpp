@@ -321,7 +321,8 @@ TEST(SystemErrorTest, AFifoWhoseReaderQuitIsABrokenPipe) {
   ConverterResult run;
   for (int attempt = 0; attempt < 200; ++attempt) {
     run = RunConverter({"--yes", source, folder.Path("out.wpt"), fifo});
-    if (run.exitStatus != 1) break;  // no reader yet: refused at once
+    // No reader yet: refused at once.
+    if (run.err.find("этот канал никто не читает") == std::string::npos) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(run.exitStatus, 3);

@@ -84,11 +84,10 @@ TEST_P(SecondCopyTest, IsRefusedWhileTheFirstWrites) {
 
   // Refused at the creation (the warning) or, failing that, as a sharing
   // violation; never a second writer.
-  if (second.exitStatus == 3) {
-    EXPECT_EQ(second.err, taken + ": I/O error 32 (файл занят другой программой)\n");
-  } else {
-    EXPECT_EQ(second.exitStatus, 1);
-    EXPECT_EQ(second.err, CannotOpen(taken, "файл занят другой программой"));
+  EXPECT_EQ(second.exitStatus, 3);
+  const std::string reason = "файл занят, закройте его в другой программе";
+  if (second.err != taken + ": I/O error 32 (" + reason + ")\n") {
+    EXPECT_EQ(second.err, CannotOpen(taken, reason));
   }
   EXPECT_FALSE(std::filesystem::exists(folder->Path(name + "-second.wpt")));
   EXPECT_FALSE(std::filesystem::exists(folder->Path(name + "-second.plt")));

@@ -20,7 +20,7 @@ using namespace tavrinok;
 using namespace tavrinok::ui;
 using namespace tavrinok::ui::testing;
 
-Q_DECLARE_METATYPE(FileDialog::Kind)
+Q_DECLARE_METATYPE(PathBox)
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -196,7 +196,7 @@ void MainWindowTest::enterPressesTheFocusedButtonOnly() {
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   QCOMPARE(fakes_->dialogs.seen.size(), std::size_t{1});
-  QCOMPARE(fakes_->dialogs.seen[0].kind, FileDialog::Kind::kOpen);
+  QCOMPARE(fakes_->dialogs.seen[0].box, PathBox::kSource);
 
   for (QLineEdit* edit : {window_->Edit1, window_->Edit2, window_->Edit3}) {
     edit->setFocus();
@@ -252,23 +252,20 @@ void MainWindowTest::fillOutputNames() {
 
 void MainWindowTest::dialogs_data() {
   QTest::addColumn<QString>("edit");
-  QTest::addColumn<FileDialog::Kind>("kind");
-  QTest::addColumn<QString>("extension");
-  QTest::newRow("Button4") << "Edit1" << FileDialog::Kind::kOpen << "txt";
-  QTest::newRow("Button5") << "Edit2" << FileDialog::Kind::kSave << "wpt";
-  QTest::newRow("Button6") << "Edit3" << FileDialog::Kind::kSave << "plt";
+  QTest::addColumn<PathBox>("dialog");
+  QTest::newRow("Button4") << "Edit1" << PathBox::kSource;
+  QTest::newRow("Button5") << "Edit2" << PathBox::kWaypoints;
+  QTest::newRow("Button6") << "Edit3" << PathBox::kTracks;
 }
 
 void MainWindowTest::dialogs() {
   QFETCH(QString, edit);
-  QFETCH(FileDialog::Kind, kind);
-  QFETCH(QString, extension);
+  QFETCH(PathBox, dialog);
   QPushButton* button = Button(QTest::currentDataTag());
   auto* box = window_->findChild<QLineEdit*>(edit);
   fakes_->dialogs.replies = {QStringLiteral("/x/chosen"), std::nullopt};
   QTest::mouseClick(button, Qt::LeftButton);
-  QCOMPARE(fakes_->dialogs.seen[0].kind, kind);
-  QCOMPARE(fakes_->dialogs.seen[0].defaultExtension, extension);
+  QCOMPARE(fakes_->dialogs.seen[0].box, dialog);
   QCOMPARE(box->text(), QStringLiteral("/x/chosen"));
 
   // Typing changes the box only; the dialog starts from its last choice.
@@ -292,28 +289,29 @@ void MainWindowTest::cancelledDialogsChangeNothing() {
 
 void MainWindowTest::label4Click_data() {
   QTest::addColumn<QString>("value");
-  QTest::addColumn<bool>("started");
   QTest::addColumn<QString>("program");
-  QTest::newRow("opener") << R"("/usr/bin/xdg-open" "%1")" << true << "/usr/bin/xdg-open";
+  QTest::newRow("opener") << R"("/usr/bin/xdg-open" "%1")"
+                          << "/usr/bin/xdg-open";
   QTest::newRow("browser with arguments") << R"("C:\Program Files\Браузер\browser.exe" -- "%1")"
-                                          << true << R"(C:\Program Files\Браузер\browser.exe)";
-  QTest::newRow("no quotes") << "/usr/bin/browser %1" << true << "";
-  QTest::newRow("one quote") << R"(/usr/bin/"browser %1)" << true << "";
-  QTest::newRow("empty") << "" << false << "";
+                                          << R"(C:\Program Files\Браузер\browser.exe)";
+  // No program: the shell is asked to open the address itself.
+  QTest::newRow("no quotes") << "/usr/bin/browser %1"
+                             << "";
+  QTest::newRow("one quote") << R"(/usr/bin/"browser %1)"
+                             << "";
+  QTest::newRow("empty") << ""
+                         << "";
 }
 
 void MainWindowTest::label4Click() {
   QFETCH(QString, value);
-  QFETCH(bool, started);
   QFETCH(QString, program);
   fakes_->registry.value = value.toStdString();
   window_->show();
   QTest::mouseClick(window_->Label4, Qt::LeftButton);
-  QCOMPARE(fakes_->shell.launches.size(), std::size_t{started});
-  if (started) {
-    QCOMPARE(QString::fromStdString(fakes_->shell.launches[0].program), program);
-    QCOMPARE(fakes_->shell.launches[0].parameters, std::string(kWebPageAddress));
-  }
+  QCOMPARE(fakes_->shell.launches.size(), std::size_t{1});
+  QCOMPARE(QString::fromStdString(fakes_->shell.launches[0].program), program);
+  QCOMPARE(fakes_->shell.launches[0].parameters, std::string(kWebPageAddress));
   QVERIFY(fakes_->messages.calls.empty());
 }
 
@@ -476,9 +474,9 @@ void MainWindowTest::unreadableSettingsAreReportedAndTheWindowStillOpens() {
   OutputFile writer(QFile::encodeName(Path("tavrinok.ini")).toStdString());
   Create();
   QCOMPARE(fakes_->messages.calls.size(), std::size_t{1});
-  QCOMPARE(fakes_->messages.calls[0].text, "I/O error 32.\nФайл настроек " +
-                                               window_->logic.IniFileName +
-                                               " не прочитан: файл занят другой программой.");
+  QCOMPARE(fakes_->messages.calls[0].text,
+           "I/O error 32.\nФайл настроек " + window_->logic.IniFileName +
+               " не прочитан: файл занят, закройте его в другой программе.");
   QVERIFY(!window_->isVisible());
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));

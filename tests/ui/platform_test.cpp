@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "ui/logic/main_window_logic.h"
 #include "ui/qt/decimal_separator.h"
 #include "ui/qt/qt_file_dialogs.h"
 #include "ui/qt/qt_link_services.h"
@@ -25,6 +27,7 @@ using namespace tavrinok;
 using namespace tavrinok::ui;
 
 Q_DECLARE_METATYPE(tavrinok::Answer)
+Q_DECLARE_METATYPE(tavrinok::ui::PathBox)
 
 namespace {
 
@@ -110,6 +113,8 @@ class PlatformTest : public QObject {
   void aShortErrorReportIsWideEnoughForItsTitle();
   void openDialogAcceptsANewNameWithTheDefaultExtension();
   void saveDialogReplacesWithoutAskingAndCancelGivesNothing();
+  void dialogsListTheFileTypes_data();
+  void dialogsListTheFileTypes();
   void registryAnswersWithTheOpenerOnPath();
   void shellStartsTheProgramQuietly_data();
   void shellStartsTheProgramQuietly();
@@ -142,7 +147,9 @@ void PlatformTest::qtTextsInTheUsersLanguage() {
   QCOMPARE(ActionTexts(memoMenu.get()), (QStringList{"&Копировать", "Выделить всё"}));
 
   QTemporaryDir folder;
+  // One file for each dialog's first type of file.
   QFile(folder.filePath("points.txt")).open(QIODevice::WriteOnly);
+  QFile(folder.filePath("points.wpt")).open(QIODevice::WriteOnly);
   // Translated, the texts in the details' columns are longer; none is cut.
   const auto checkColumns = [](QWidget* modal) {
     auto* details = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -170,8 +177,7 @@ void PlatformTest::qtTextsInTheUsersLanguage() {
     open = texts(modal);
     QTest::keyClick(modal, Qt::Key_Escape);
   });
-  QCOMPARE(dialogs.Execute({FileDialog::Kind::kOpen, QStringLiteral("txt"), folder.path(), {}}),
-           std::nullopt);
+  QCOMPARE(dialogs.Execute({PathBox::kSource, folder.path(), {}}), std::nullopt);
   QCOMPARE(open, (QStringList{"Открыть", "Перейти к:", "&Имя файла:", "Типы файлов:", "&Открыть",
                               "Отмена"}));
   QStringList save;
@@ -180,8 +186,7 @@ void PlatformTest::qtTextsInTheUsersLanguage() {
     save = texts(modal);
     QTest::keyClick(modal, Qt::Key_Escape);
   });
-  QCOMPARE(dialogs.Execute({FileDialog::Kind::kSave, QStringLiteral("wpt"), folder.path(), {}}),
-           std::nullopt);
+  QCOMPARE(dialogs.Execute({PathBox::kWaypoints, folder.path(), {}}), std::nullopt);
   QCOMPARE(save, (QStringList{"Сохранить как", "Перейти к:", "&Имя файла:", "Типы файлов:",
                               "&Сохранить", "Отмена"}));
 }
@@ -310,8 +315,7 @@ void PlatformTest::openDialogAcceptsANewNameWithTheDefaultExtension() {
     QTest::keyClick(name, Qt::Key_Return);
   });
   QtFileDialogs dialogs;
-  const auto chosen = dialogs.Execute(
-      {FileDialog::Kind::kOpen, QStringLiteral("txt"), {}, folder.filePath("start.txt")});
+  const auto chosen = dialogs.Execute({PathBox::kSource, {}, folder.filePath("start.txt")});
   QCOMPARE(chosen, std::optional<QString>(folder.filePath("new table.txt")));
 }
 
@@ -320,7 +324,7 @@ void PlatformTest::saveDialogReplacesWithoutAskingAndCancelGivesNothing() {
   const QString existing = folder.filePath("points.wpt");
   QFile(existing).open(QIODevice::WriteOnly);
   QtFileDialogs dialogs;
-  const FileDialog save{FileDialog::Kind::kSave, QStringLiteral("wpt"), {}, existing};
+  const FileDialog save{PathBox::kWaypoints, {}, existing};
 
   WhenModalShows([](QWidget* modal) {
     QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
@@ -329,6 +333,51 @@ void PlatformTest::saveDialogReplacesWithoutAskingAndCancelGivesNothing() {
 
   WhenModalShows([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
   QCOMPARE(dialogs.Execute(save), std::nullopt);
+}
+
+void PlatformTest::dialogsListTheFileTypes_data() {
+  QTest::addColumn<PathBox>("box");
+  QTest::addColumn<QStringList>("types");
+  QTest::addColumn<int>("chosen");
+  QTest::addColumn<QString>("named");
+  const QStringList waypoints{"Путевые точки OziExplorer (*.wpt)", "GPX (*.gpx)", "KML (*.kml)",
+                              "Все файлы (*)"};
+  const QStringList tracks{"Трек OziExplorer (*.plt)", "GPX (*.gpx)", "KML (*.kml)",
+                           "Все файлы (*)"};
+  const QStringList sources{"Таблицы (*.txt *.csv *.tsv *.ods *.xlsx)", "Все файлы (*)"};
+  QTest::newRow("waypoints") << PathBox::kWaypoints << waypoints << 0 << "new.wpt";
+  QTest::newRow("waypoints as GPX") << PathBox::kWaypoints << waypoints << 1 << "new.gpx";
+  QTest::newRow("waypoints as KML") << PathBox::kWaypoints << waypoints << 2 << "new.kml";
+  QTest::newRow("waypoints, every file") << PathBox::kWaypoints << waypoints << 3 << "new.wpt";
+  QTest::newRow("tracks as GPX") << PathBox::kTracks << tracks << 1 << "new.gpx";
+  QTest::newRow("tracks, every file") << PathBox::kTracks << tracks << 3 << "new.plt";
+  QTest::newRow("source") << PathBox::kSource << sources << 0 << "new.txt";
+}
+
+// The chosen type gives a name typed without an extension its extension.
+void PlatformTest::dialogsListTheFileTypes() {
+  QFETCH(PathBox, box);
+  QFETCH(QStringList, types);
+  QFETCH(int, chosen);
+  QFETCH(QString, named);
+  QTemporaryDir folder;
+  QStringList listed;
+  WhenModalShows([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    QVERIFY(dialog);
+    listed = dialog->nameFilters();
+    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(combo);
+    // As the user picks it, with the keys.
+    for (int i = 0; i < chosen; ++i) QTest::keyClick(combo, Qt::Key_Down);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    name->setText(QStringLiteral("new"));
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  QtFileDialogs dialogs;
+  const auto result = dialogs.Execute({box, folder.path(), {}});
+  QCOMPARE(listed, types);
+  QCOMPARE(result, std::optional<QString>(folder.filePath(named)));
 }
 
 void PlatformTest::registryAnswersWithTheOpenerOnPath() {

@@ -2,7 +2,9 @@
 """The converter at a Windows console: in a pseudo-terminal running `wine cmd`
 at code pages 866, 1251 and 65001, the question and the ready message read as
 Russian on the screen, and the answers "да" and "y" replace the old file while
-"нет" keeps it and says so, with exit status 0 or 2.
+"нет" keeps it and says so, with exit status 0 or 2; redirected into a file
+there, the error about a missing table is in the console's code page, which
+`type` and PowerShell read, with exit status 3.
 Usage: console_test.py TAVRINOK-CONVERT.EXE TABLE (Wine's settings from the caller)."""
 import os
 import pty
@@ -28,10 +30,14 @@ def screen(raw):
     return text.replace("\r", "")
 
 
-def run(folder, code_page, answer):
+MISSING = "Файл missing.txt открыть не удалось! (файл не найден)\n"
+ENCODINGS = {866: "cp866", 1251: "cp1251", 65001: "utf-8"}
+
+
+def run(folder, code_page, answer, arguments="table.txt a.wpt a.plt"):
     env = dict(os.environ, LANG="C", LC_CTYPE="ru_RU.UTF-8")  # a decimal point
     env.pop("LC_ALL", None)
-    command = f"chcp {code_page} >nul & tavrinok-convert.exe table.txt a.wpt a.plt"
+    command = f"chcp {code_page} >nul & tavrinok-convert.exe {arguments}"
     pid, terminal = pty.fork()
     if pid == 0:
         os.chdir(folder)
@@ -82,6 +88,15 @@ def main():
                 if not ok:
                     print(f"  screen {got_screen!r}\n  wanted {shown!r}")
                     failed = True
+            got_status, _ = run(folder, code_page, "", "missing.txt a.wpt a.plt 2> log.txt")
+            with open(os.path.join(folder, "log.txt"), "rb") as log:
+                logged = log.read()
+            ok = got_status == 3 and logged == MISSING.encode(ENCODINGS[code_page])
+            print(f"{'ok' if ok else 'FAIL'}: code page {code_page}, redirected: "
+                  f"status {got_status}")
+            if not ok:
+                print(f"  log {logged!r}\n  wanted {MISSING.encode(ENCODINGS[code_page])!r}")
+                failed = True
     sys.exit(1 if failed else 0)
 
 

@@ -25,21 +25,15 @@ using testing_support::TempFolder;
 constexpr DWORD kTimeLimitMs = 30'000;
 const std::string kTable = "WPT1\t53\t12.123\t50\t25.123\t100\tLake\tPT\r\n";
 
-// The refusal as a redirected standard error carries it: in the ANSI code
-// page, Windows-1251 in these tests, with the reason in brackets.
+// The refusal as a redirected standard error carries it: in the console's
+// output code page, 866 under a Russian Wine, with the reason in brackets.
 std::string Refusal(const std::string& path, const std::string& reason) {
-  return "\xD4\xE0\xE9\xEB " + path +
-         " \xEE\xF2\xEA\xF0\xFB\xF2\xFC \xED\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC! (" + reason + ")\n";
+  bool lost = false;
+  return ToCodePage("Файл " + path + " открыть не удалось! (" + reason + ")\n", 866, lost);
 }
-// "файл занят другой программой" and "файл не найден".
-const std::string kInUse =
-    "\xF4\xE0\xE9\xEB \xE7\xE0\xED\xFF\xF2 \xE4\xF0\xF3\xE3\xEE\xE9 "
-    "\xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xEE\xE9";
-const std::string kNotFound = "\xF4\xE0\xE9\xEB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED";
-// "это исходный файл или другой файл результата".
-const std::string kSameFile =
-    "\xFD\xF2\xEE \xE8\xF1\xF5\xEE\xE4\xED\xFB\xE9 \xF4\xE0\xE9\xEB \xE8\xEB\xE8 "
-    "\xE4\xF0\xF3\xE3\xEE\xE9 \xF4\xE0\xE9\xEB \xF0\xE5\xE7\xF3\xEB\xFC\xF2\xE0\xF2\xE0";
+const std::string kInUse = "файл занят, закройте его в другой программе";
+const std::string kNotFound = "файл не найден";
+const std::string kSameFile = "это исходный файл или другой файл результата";
 
 struct Outcome {
   DWORD status = 0;
@@ -100,9 +94,10 @@ Outcome RunConverter(const TempFolder& folder, const std::vector<std::string>& a
 }
 
 enum class Held { kSource, kWaypoints, kTracks };
-// Another copy reading or writing, or a map viewer reading without delete
-// sharing, which would keep the file from being replaced.
-enum class By { kReader, kWriter, kViewer };
+// Another copy reading or writing; a map viewer reading without delete
+// sharing, which would keep the file from being replaced; Excel, which keeps
+// a table it saved open for writing; a program that shares nothing.
+enum class By { kReader, kWriter, kViewer, kExcel, kSharingNothing };
 
 struct SharingCase {
   const char* name;
@@ -126,19 +121,23 @@ TEST_P(SharingTest, FollowsTheRuleBetweenProcesses) {
                                                         : tracks;
   std::unique_ptr<OutputFile> writer;
   std::unique_ptr<InputFile> reader;
-  HANDLE viewer = INVALID_HANDLE_VALUE;
+  HANDLE other = INVALID_HANDLE_VALUE;
   if (c.by == By::kWriter)
     writer = std::make_unique<OutputFile>(held);
   else if (c.by == By::kReader)
     reader = std::make_unique<InputFile>(held);
+  else if (c.by == By::kViewer)
+    other = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   else
-    viewer = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    other = CreateFileA(held.c_str(), GENERIC_READ | GENERIC_WRITE,
+                        c.by == By::kExcel ? FILE_SHARE_READ : 0, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
 
   const Outcome outcome = RunConverter(folder, {"--yes", source, waypoints, tracks});
-  if (viewer != INVALID_HANDLE_VALUE) CloseHandle(viewer);
+  if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
   EXPECT_EQ(outcome.status, c.status) << outcome.err;
-  if (c.status == 1) {
+  if (c.status != 0) {
     EXPECT_EQ(outcome.err, Refusal(held, kInUse));
     EXPECT_EQ(ReadFile(waypoints), "old waypoints");
     if (oldTracks)
@@ -151,11 +150,13 @@ TEST_P(SharingTest, FollowsTheRuleBetweenProcesses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, SharingTest,
-    testing::Values(SharingCase{"ASourceBeingWritten", Held::kSource, By::kWriter, 1},
+    testing::Values(SharingCase{"ASourceBeingWritten", Held::kSource, By::kWriter, 0},
                     SharingCase{"ASourceBeingRead", Held::kSource, By::kReader, 0},
-                    SharingCase{"AnOutputBeingRead", Held::kWaypoints, By::kReader, 1},
-                    SharingCase{"AnOutputBeingWritten", Held::kWaypoints, By::kWriter, 1},
-                    SharingCase{"ATrackFileInAViewer", Held::kTracks, By::kViewer, 1}),
+                    SharingCase{"ASourceOpenInExcel", Held::kSource, By::kExcel, 0},
+                    SharingCase{"ASourceSharingNothing", Held::kSource, By::kSharingNothing, 3},
+                    SharingCase{"AnOutputBeingRead", Held::kWaypoints, By::kReader, 3},
+                    SharingCase{"AnOutputBeingWritten", Held::kWaypoints, By::kWriter, 3},
+                    SharingCase{"ATrackFileInAViewer", Held::kTracks, By::kViewer, 3}),
     [](const testing::TestParamInfo<SharingCase>& info) { return info.param.name; });
 
 // Names that differ only in case are one file: an output spelled like the
@@ -173,7 +174,7 @@ TEST(FoldedNameTest, NamesThatDifferOnlyInCaseAreRefused) {
     const std::string source = folder.Write("points.txt", kTable);
     const Outcome outcome =
         RunConverter(folder, {"--yes", source, folder.Path(c.waypoints), folder.Path(c.tracks)});
-    EXPECT_EQ(outcome.status, 1u) << c.warned;
+    EXPECT_EQ(outcome.status, 3u) << c.warned;
     EXPECT_EQ(outcome.err, Refusal(folder.Path(c.warned), kSameFile));
     EXPECT_EQ(ReadFile(source), kTable);
     EXPECT_FALSE(FileExists(folder.Path("x.wpt")));
@@ -193,8 +194,8 @@ TEST(StandardInputTest, ATablePipedInConvertsLikeAFile) {
 }
 
 // Kazakh letters are in no Russian code page: the wide command line and the
-// W calls carry them whole; redirected, the error line is all in the ANSI
-// code page, the letter it lacks a "?".
+// W calls carry them whole; redirected, the error line is all in the
+// console's code page, the letter it lacks a "?".
 TEST(FileNameTest, ANameOutsideTheAnsiCodePageConverts) {
   TempFolder folder;
   const std::string source = folder.Path("қала.txt");
@@ -211,8 +212,8 @@ TEST(FileNameTest, ANameOutsideTheAnsiCodePageConverts) {
   const std::string missing = folder.Path("жоқ.txt");
   const Outcome refused =
       RunConverter(folder, {missing, folder.Path("a.wpt"), folder.Path("a.plt")});
-  EXPECT_EQ(refused.status, 1u);
-  EXPECT_EQ(refused.err, Refusal(folder.Path("\xE6\xEE?.txt"), kNotFound));
+  EXPECT_EQ(refused.status, 3u);
+  EXPECT_EQ(refused.err, Refusal(folder.Path("жо?.txt"), kNotFound));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ entry_gone() {  # waits up to about half a minute for registry key $1 to go
   return 1
 }
 
+txt_default=$(timeout 60 wine reg query 'HKCR\.txt' /ve </dev/null 2>/dev/null | tr -d '\r')
 for mode in AllUsers CurrentUser; do
   timeout 120 wine "$setup" /S "/$mode" </dev/null || fail "/$mode: setup exit status $?"
   converter=$(find "$drive" -path '*/Tavrinok/tavrinok-convert.exe' | head -1)
@@ -67,6 +68,9 @@ PY
   cmp -s "$work/$mode/p.wpt" "$work/expected.wpt" && cmp -s "$work/$mode/p.plt" "$work/expected.plt" ||
     fail "/$mode: the installed converter's files differ from Linux's"
 
+  # Marked, to tell it from the one an upgrade puts in its place.
+  printf 'old' >>"$folder/tavrinok.exe"
+  cp "$folder/tavrinok.exe" "$work/marked.exe"
   timeout 120 wine "$(winepath -w "$folder/tavrinok.exe")" </dev/null >/dev/null 2>&1 &
   app=$!
   main=
@@ -77,10 +81,41 @@ PY
   done
   [ -n "$main" ] || fail "/$mode: the installed window program shows no window"
   sleep 0.5
+
+  # An upgrade while the program runs: refused with a non-zero status, the
+  # running (here marked) program left as it was and still running.
+  status=0
+  timeout 120 wine "$setup" /S "/$mode" </dev/null || status=$?
+  [ "$status" -ne 0 ] || fail "/$mode: an upgrade over the running window program reported success"
+  kill -0 "$app" 2>/dev/null || fail "/$mode: the running window program was ended"
+  cmp -s "$folder/tavrinok.exe" "$work/marked.exe" || fail "/$mode: the running program was changed"
+
   # "Выход".
   xdotool mousemove --window "$main" 357 196 click 1
   wait "$app" || fail "/$mode: the window program's exit status $?"
-  echo "/$mode: the installed programs ran"
+  # The settings of a program in Program Files are the user's, even from this
+  # run as root (elevated): none beside it, which a normal run could not write.
+  settings=$(find "$drive/users" -path '*/Tavrinok/tavrinok.ini' | head -1)
+  if [ "$mode" = AllUsers ]; then
+    [ ! -e "$folder/tavrinok.ini" ] || fail "/$mode: settings written in Program Files"
+    [ -n "$settings" ] || fail "/$mode: no settings in the user's application data"
+    rm -f "$settings"
+  else
+    [ -e "$folder/tavrinok.ini" ] || fail "/$mode: no settings beside the program"
+  fi
+  timeout 120 wine "$setup" /S "/$mode" </dev/null || fail "/$mode: upgrade exit status $?"
+  cmp -s "$folder/tavrinok.exe" "$work/marked.exe" && fail "/$mode: the upgrade kept the old program"
+  echo "/$mode: the installed programs ran; an upgrade waits until they are closed"
+
+  # «Открыть с помощью» for the tables, their default program left alone.
+  root=HKCU
+  [ "$mode" = AllUsers ] && root=HKLM
+  for extension in .txt .csv .ods .xlsx; do
+    timeout 60 wine reg query "$root\\Software\\Classes\\$extension\\OpenWithProgids" /v Tavrinok.Table \
+      </dev/null >/dev/null 2>&1 || fail "/$mode: not offered for $extension"
+  done
+  [ "$(timeout 60 wine reg query 'HKCR\.txt' /ve </dev/null 2>/dev/null | tr -d '\r')" = "$txt_default" ] ||
+    fail "/$mode: the default program for .txt changed"
 
   timeout 120 wine "$(winepath -w "$folder/uninstall.exe")" /S "/$mode" </dev/null ||
     fail "/$mode: uninstall exit status $?"
@@ -99,6 +134,8 @@ PY
     fail "/$mode: the uninstall entry is left"
   entry_gone 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrinok' ||
     fail "/$mode: the uninstall entry is left"
+  timeout 60 wine reg query "$root\\Software\\Classes\\.txt\\OpenWithProgids" /v Tavrinok.Table \
+    </dev/null >/dev/null 2>&1 && fail "/$mode: still offered for .txt"
   echo "/$mode: uninstalled, left: ${left:-nothing}"
   rm -rf "$folder"
 done

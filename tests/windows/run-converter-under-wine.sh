@@ -2,17 +2,25 @@
 # Stands in for the Linux converter in its end-to-end tests: runs
 # tavrinok-convert.exe under Wine with the same arguments, standard input and
 # exit status, and never for longer than half a minute. The locale the test
-# asks for gives the decimal separator; the ANSI code page is Windows-1251,
-# in which the redirected streams arrive and are turned back into the UTF-8
-# the tests expect.
+# asks for gives the decimal separator. It runs from a batch file in a
+# console set to code page 65001, as `chcp 65001` sets it, with its streams
+# redirected into files: they carry that code page, the UTF-8 the tests
+# expect, dashes and all.
 set -u
 locale=${LC_ALL:-${LANG:-C}}
 unset LC_ALL
 export LANG=$locale LC_CTYPE=ru_RU.UTF-8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+cat >"$work/in"
+CONVERTER=$(winepath -w "${TAVRINOK_WINDOWS_CONVERTER:?}") IN=$(winepath -w "$work/in")
+OUT=$(winepath -w "$work/out") ERR=$(winepath -w "$work/err")
+export CONVERTER IN OUT ERR
+printf '@chcp 65001 >nul\r\n@"%%CONVERTER%%" %%* <"%%IN%%" >"%%OUT%%" 2>"%%ERR%%"\r\n' >"$work/run.bat"
+# A console takes a terminal: `script` gives it one.
 status=0
-timeout 30 wine "${TAVRINOK_WINDOWS_CONVERTER:?}" "$@" >"$work/out" 2>"$work/err" || status=$?
-iconv -f CP1251 -t UTF-8 "$work/out"
-iconv -f CP1251 -t UTF-8 "$work/err" >&2
+timeout 30 script -qec "$(printf '%q ' wine cmd /c "$(winepath -w "$work/run.bat")" "$@")" /dev/null \
+  </dev/null >/dev/null || status=$?
+cat "$work/out"
+cat "$work/err" >&2
 exit "$status"

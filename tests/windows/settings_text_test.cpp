@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <stdexcept>
-
 #include "conversion/files/wide_path_win32.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
@@ -82,32 +80,40 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, NotepadSettingsTest,
     testing::Values(PathCase{"Flights", "ПОЛЁТЫ", ""}, PathCase{"Kyiv", "КИЇВ", ""},
                     PathCase{"AllTwo", "ВСЁ—2", ""}, PathCase{"RouteNumberOne", "Маршрут №1", ""},
-                    // Read whole from UTF-8; saving it is refused below.
+                    // Outside Windows-1251: saved in UTF-8, below.
                     PathCase{"Kazakh", "қала", ""}),
     [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
 
-TEST(SettingsSaveTest, APathTheCodePageCannotHoldIsReportedAndNothingWritten) {
+// A path the ANSI code page cannot hold turns the whole file into UTF-8 with
+// a mark, which reads back whole; one it holds keeps the file in it.
+TEST(SettingsSaveTest, APathTheCodePageCannotHoldIsKeptInUtf8) {
   TempFolder folder;
   const std::string ini = folder.Write("tavrinok.ini", "IN = old\r\n");
-  try {
-    SaveSettings(ini, {"C:\\new.txt", "C:\\қала.wpt", ""});
-    ADD_FAILURE() << "saved";
-  } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find("C:\\қала.wpt"), std::string::npos) << error.what();
-  }
-  EXPECT_EQ(ReadFile(ini), "IN = old\r\n");
+  SaveSettings(ini, {"C:\\ПОЛЁТЫ\\new.txt", "C:\\қала.wpt", ""});
+  EXPECT_EQ(ReadFile(ini),
+            "\xEF\xBB\xBFTavrinok initialisation file\r\n\r\nIN = C:\\ПОЛЁТЫ\\new.txt\r\n"
+            "OUTPOINTS = C:\\қала.wpt\r\nOUTTRACKS = \r\n");
+  const LoadedSettings loaded = LoadSettings(ini);
+  EXPECT_EQ(loaded.source, "C:\\ПОЛЁТЫ\\new.txt");
+  EXPECT_EQ(loaded.waypoints, "C:\\қала.wpt");
 }
 
 // Windows' worldwide language option makes UTF-8 the ANSI code page: then
-// every path is stored, and as it is.
-TEST(SettingsSaveTest, AUtf8CodePageStoresEveryPath) {
+// every path is stored as it is, without a mark, and a file written before
+// the switch, in Windows-1251, still reads as it was written.
+TEST(SettingsSaveTest, AUtf8CodePageStoresEveryPathAndReadsTheOldFiles) {
   for (const std::string path : {"C:\\қала.wpt", "C:\\ПОЛЁТЫ\\a.txt", "C:\\a.txt"})
     EXPECT_EQ(SettingsBytes(path, CP_UTF8), path);
-  EXPECT_THROW(SettingsBytes("C:\\қала.wpt", 1251), std::runtime_error);
+  EXPECT_EQ(SettingsBytes("C:\\қала.wpt", 1251),
+            "\xEF\xBB\xBF"
+            "C:\\қала.wpt");
+  EXPECT_EQ(SettingsText("IN = C:\\\xCF\xCE\xCB\xA8\xD2\xDB\r\n", CP_UTF8), "IN = C:\\ПОЛЁТЫ\r\n");
+  EXPECT_EQ(SettingsText("IN = C:\\қала\r\n", CP_UTF8), "IN = C:\\қала\r\n");
 }
 
 // Beside the executable when its folder is writable; from a folder that is
-// not, as Program Files is to a user, in the user's application data.
+// not, and from Program Files even when it is (to an elevated run), in the
+// user's application data.
 TEST(SettingsPlaceTest, BesideAWritableExecutableElseInApplicationData) {
   TempFolder folder;
   EXPECT_EQ(LocateIniFile(folder.Path("tavrinok.exe")), folder.Path("tavrinok.ini"));
@@ -126,6 +132,17 @@ TEST(SettingsPlaceTest, BesideAWritableExecutableElseInApplicationData) {
   // No one may create files in /proc, not even Wine run as root.
   const std::string ini = LocateIniFile("Z:\\proc\\tavrinok.exe");
   EXPECT_EQ(ini, roaming + "\\Tavrinok\\tavrinok.ini");
+  wchar_t programs[MAX_PATH];
+  ASSERT_GT(GetEnvironmentVariableW(L"ProgramFiles", programs, MAX_PATH), 0u);
+  const std::string installed = Narrow(programs) + "\\Tavrinok";
+  ASSERT_TRUE(CreateDirectoryW(Widen(installed).c_str(), nullptr) ||
+              GetLastError() == ERROR_ALREADY_EXISTS);
+  // A file an elevated run left there is not used either.
+  const std::wstring left = Widen(installed + "\\tavrinok.ini");
+  CloseHandle(CreateFileW(left.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  EXPECT_EQ(LocateIniFile(installed + "\\tavrinok.exe"), ini);
+  DeleteFileW(left.c_str());
+  RemoveDirectoryW(Widen(installed).c_str());
   CreateIniFolder(ini);
   SaveSettings(ini, {"C:\\a.txt", "", ""});
   EXPECT_EQ(LoadSettings(ini).source, "C:\\a.txt");

@@ -8,8 +8,9 @@
 # byte with its Windows-1251 paths, and so does a logoff (WM_ENDSESSION) in
 # the middle of a run's question, which replaces no file; a settings file
 # whose paths did not change stays as it is. A settings file that cannot be
-# written gives the error report. In a Wine virtual desktop the main window opens centred,
-# frame included.
+# written gives the error report. In a Wine virtual desktop the main window
+# opens centred, frame included. A table named on the command line becomes
+# the source, and a path outside Windows-1251 is kept across two runs.
 # Usage: window_program_test.sh TAVRINOK.EXE FIXTURES END_SESSION.EXE
 # Wine's settings (WINEPREFIX, WINEDEBUG) come from the caller.
 set -euo pipefail
@@ -202,4 +203,30 @@ xdotool key Return
 for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "still running in the virtual desktop after Выход"
 app=
+
+# A table handed to the program on its command line, as «Открыть с помощью»
+# does, in a folder whose name Windows-1251 cannot hold: it becomes the
+# source with the outputs derived from it, and the settings file keeps the
+# paths in UTF-8 with a mark, byte for byte the same after a second run.
+rmdir "$folder/tavrinok.ini"
+kazakh="$folder/Қала"
+mkdir "$kazakh"
+cp "$folder/table.txt" "$kazakh/нүкте.txt"
+windows_kazakh=$(printf 'Z:%s' "$kazakh" | tr / '\\')
+printf '\xEF\xBB\xBFTavrinok initialisation file\r\n\r\nIN = %s\\нүкте.txt\r\nOUTPOINTS = %s\\нүкте.wpt\r\nOUTTRACKS = %s\\нүкте.plt\r\n' \
+  "$windows_kazakh" "$windows_kazakh" "$windows_kazakh" >"$work/kazakh.ini"
+for run in "with the table" "without"; do
+  given=()
+  [ "$run" = without ] || given=("$windows_kazakh\\нүкте.txt")
+  timeout 300 wine "$folder/tavrinok.exe" "${given[@]}" </dev/null >>"$work/stdout" 2>>"$work/stderr" &
+  app=$!
+  main=$(window "Формирование файла путевых точек для OziExplorer")
+  sleep 0.5
+  xdotool mousemove --window "$main" 357 196 click 1
+  for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "still running after Выход, $run"
+  wait "$app" || fail "exit status $?, $run"
+  app=
+  cmp "$folder/tavrinok.ini" "$work/kazakh.ini" || fail "settings file differs, $run"
+done
 echo "Win32 window program passed"

@@ -48,8 +48,7 @@ std::string BrowserProgram(std::string command) {
 }
 
 void OpenWebPage(Registry& registry, Shell& shell, const std::string& address) {
-  const std::string command = registry.HtmlFileOpenCommand();
-  if (!command.empty()) shell.Start(BrowserProgram(command), address);
+  shell.Start(BrowserProgram(registry.HtmlFileOpenCommand()), address);
 }
 
 std::string ErrorReportText(const std::string& message) {

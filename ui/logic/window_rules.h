@@ -27,7 +27,8 @@ OutputNames OutputNamesFor(const std::string& source);
 std::string BrowserProgram(std::string command);
 
 // Label4Click: starts the browser the registry names for html files with
-// the web page's address; nothing when the registry names none.
+// the web page's address; with no program named, the start is asked with an
+// empty one, which the shell turns into the user's default browser.
 void OpenWebPage(Registry& registry, Shell& shell, const std::string& address);
 
 // The general error report's text: the message with a period added when its

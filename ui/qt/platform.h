@@ -8,17 +8,17 @@
 #include <string>
 
 #include "ui/logic/desktop_services.h"
+#include "ui/logic/main_window_logic.h"
 
 class QWidget;
 
 namespace tavrinok::ui {
 
-// One file dialog's settings; fileName is where it starts, and afterwards the
-// last file the user confirmed.
+// One box's file dialog, listing the box's file types (an open dialog for
+// the source, a save dialog for an output); fileName is where it starts, and
+// afterwards the last file the user confirmed.
 struct FileDialog {
-  enum class Kind { kOpen, kSave };
-  Kind kind;
-  QString defaultExtension;
+  PathBox box;
   QString initialFolder;
   QString fileName;
 };

@@ -109,9 +109,9 @@ TfMain::TfMain(const Platform& platform, QString executablePath, QWidget* parent
                           Qt::WindowCloseButtonHint),
       logic(*this, Bytes(executablePath), LocateIniFile),
       platform_(platform),
-      openDialog_{FileDialog::Kind::kOpen, QStringLiteral("txt"), QDir::homePath(), {}},
-      waypointsDialog_{FileDialog::Kind::kSave, QStringLiteral("wpt"), {}, {}},
-      tracksDialog_{FileDialog::Kind::kSave, QStringLiteral("plt"), {}, {}} {
+      openDialog_{PathBox::kSource, QDir::homePath(), {}},
+      waypointsDialog_{PathBox::kWaypoints, {}, {}},
+      tracksDialog_{PathBox::kTracks, {}, {}} {
   setObjectName(QString::fromLatin1(kMainWindow.name));
   setWindowTitle(QString::fromUtf8(kMainWindow.caption));
   setFont(WindowFont());

@@ -1,7 +1,10 @@
 // Start-up and shutdown of the Win32 window program.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "conversion/files/temp_cleanup.h"
@@ -22,6 +25,26 @@ std::string ExecutablePath() {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length < path.size()) return Narrow(path.substr(0, length));
     path.resize(path.size() * 2);
+  }
+}
+
+// The first file the command line names ("Open with", a file dropped on the
+// executable), made absolute, as the system gives it in wide characters;
+// none when no file or an empty name was given.
+std::optional<std::string> SourceFileArgument() {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (arguments == nullptr) return std::nullopt;
+  std::wstring given = count > 1 ? arguments[1] : L"";
+  LocalFree(arguments);
+  if (given.empty()) return std::nullopt;
+  std::wstring absolute(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetFullPathNameW(given.c_str(), static_cast<DWORD>(absolute.size()),
+                                          absolute.data(), nullptr);
+    if (length == 0) return Narrow(given);
+    if (length < absolute.size()) return Narrow(absolute.substr(0, length));
+    absolute.resize(length);
   }
 }
 
@@ -64,6 +87,9 @@ int Run(HINSTANCE instance) {
     ShutDown({hideBoth, [] {}, [] {}}, logic, messages);
     ExitProcess(0);
   };
+  // The file given is the source table, as if chosen with "<<".
+  if (const auto file = SourceFileArgument())
+    Guarded(messages, [&] { logic.OpenFile(*file); });
   main->Show();
 
   MSG message;

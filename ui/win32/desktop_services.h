@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/logic/desktop_services.h"
+#include "ui/logic/main_window_logic.h"
 
 namespace tavrinok::ui::win32 {
 
@@ -17,17 +18,18 @@ class Registry final : public ui::Registry {
   std::string HtmlFileOpenCommand() override;
 };
 
-// ShellExecuteW with "open" and SW_SHOW; its answer is ignored.
+// ShellExecuteW with "open" and SW_SHOW; its answer is ignored. Without a
+// program the address itself is opened, in the user's default browser.
 class Shell final : public ui::Shell {
  public:
   void Start(const std::string& program, const std::string& parameters) override;
 };
 
-// One file dialog; fileName is where it starts, and afterwards the last file
-// the user confirmed. Paths are UTF-8.
+// One box's file dialog, listing the box's file types (an open dialog for
+// the source, a save dialog for an output); fileName is where it starts, and
+// afterwards the last file the user confirmed. Paths are UTF-8.
 struct FileDialog {
-  bool save;
-  const wchar_t* defaultExtension;
+  PathBox box;
   std::string initialFolder;
   std::string fileName;
 };

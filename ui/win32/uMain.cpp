@@ -54,9 +54,9 @@ TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBox
                TfHelp& help)
     : dpi(ScreenDpi()),
       logic(*this, executablePath, LocateIniFile),
-      openDialog_{false, L"txt", FolderOf(executablePath), {}},
-      waypointsDialog_{true, L"wpt", {}, {}},
-      tracksDialog_{true, L"plt", {}, {}},
+      openDialog_{PathBox::kSource, FolderOf(executablePath), {}},
+      waypointsDialog_{PathBox::kWaypoints, {}, {}},
+      tracksDialog_{PathBox::kTracks, {}, {}},
       messages_(messages),
       help_(help),
       font_(WindowFont(dpi)),
@@ -72,6 +72,8 @@ TfMain::TfMain(HINSTANCE instance, const std::string& executablePath, MessageBox
                            outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                            instance, this);
   CreateControls(instance);
+  // Files dropped on the window or its boxes arrive as WM_DROPFILES.
+  DragAcceptFiles(window, TRUE);
   messages_.SetOwner(window);
   Guarded(messages_, [this] { logic.FormCreate(); });
 }
@@ -204,6 +206,28 @@ void TfMain::Label4Click() {
   OpenWebPage(registry_, shell_, TextOf(Control("Label4")));
 }
 
+void TfMain::FilesDropped(HDROP drop) {
+  POINT point = {};
+  DragQueryPoint(drop, &point);
+  ClientToScreen(window, &point);
+  // Only the first of several files counts, as on Linux.
+  std::wstring file(DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
+  file.resize(DragQueryFileW(drop, 0, file.data(), static_cast<UINT>(file.size())));
+  DragFinish(drop);
+  if (file.empty()) return;
+  const std::string path = Narrow(file);
+  const auto over = [&point](HWND box) {
+    RECT place;
+    return GetWindowRect(box, &place) && PtInRect(&place, point);
+  };
+  if (over(EditOf(PathBox::kWaypoints)))
+    logic.Edit2DropFile(path);
+  else if (over(EditOf(PathBox::kTracks)))
+    logic.Edit3DropFile(path);
+  else
+    logic.FormDropFile(path);
+}
+
 void TfMain::OnCommand(HWND control, WORD notification) {
   if (control == Control("Label4")) {
     if (notification == STN_CLICKED) Guarded(messages_, [this] { Label4Click(); });
@@ -262,6 +286,9 @@ LRESULT TfMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       } else if (lastFocus_ != nullptr) {
         SetFocus(lastFocus_);
       }
+      return 0;
+    case WM_DROPFILES:
+      Guarded(messages_, [this, wParam] { FilesDropped(reinterpret_cast<HDROP>(wParam)); });
       return 0;
     case WM_SETTINGCHANGE:
       // The user may have changed the decimal separator.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <functional>
 #include <map>
@@ -53,6 +55,9 @@ class TfMain : private MainWindowView {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(HINSTANCE instance);
   void OnCommand(HWND control, WORD notification);
+  // A file dropped on an output box sets that box; anywhere else it becomes
+  // the source, as if chosen with "<<".
+  void FilesDropped(HDROP drop);
   HWND EditOf(PathBox box) const;
 
   std::string PathIn(PathBox box) override;

@@ -12,7 +12,8 @@ namespace tavrinok::ui::win32 {
 int ScreenDpi();
 
 // The windows' font ("MS Sans Serif" at -11 pixels at 96 dpi) scaled to
-// `dpi`, plain or with a style.
+// `dpi`, plain or with a style, in its Cyrillic form. Where that cannot be
+// had or measured: the system's message font, then the stock GUI font.
 HFONT WindowFont(int dpi, bool bold = false, bool underline = false);
 
 // Moves a window not yet shown to the middle of the desktop (the rectangle

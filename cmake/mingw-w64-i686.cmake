@@ -1,0 +1,4 @@
+# Cross-building for 32-bit Windows (i686) with Debian's MinGW-w64 compilers.
+set(CMAKE_SYSTEM_PROCESSOR x86)
+set(TAVRINOK_MINGW_TRIPLET i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
