@@ -366,14 +366,17 @@ TEST_F(ConvertTableTest, ReportsADiskFullWriteAsAFileError) {
   }
 }
 
-// A source that another program holds open for writing cannot be read, and
-// an output it holds cannot be created.
+// A source that another copy holds open for writing cannot be read (on
+// Windows only one that shares nothing, below the file layer), and an
+// output it holds cannot be created.
 TEST_F(ConvertTableTest, RespectsLocksOfOtherOpeners) {
   SetSource("T\t1\t0\t2\t0\r\n");
+#ifndef _WIN32
   {
     OutputFile writer(source);
     EXPECT_EQ(Run(), Shown{"warning: " + CannotOpenText(source)});
   }
+#endif
   folder.Write("points.plt", "kept");
   {
     InputFile reader(tracks);

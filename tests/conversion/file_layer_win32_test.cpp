@@ -43,23 +43,25 @@ void Write(OutputFile& out, const std::string& bytes) {
 
 const auto kYes = [](const std::string&) { return true; };
 
-TEST(Win32FileLayerTest, ASourceMayBeReadButNotWritten) {
+// Others may read and write a source being read, as Excel keeps a table it
+// saved open for writing, but not replace it.
+TEST(Win32FileLayerTest, ASourceMayBeReadAndWrittenButNotReplaced) {
   TempFolder folder;
   const std::string path = folder.Write("in.txt", "abc");
   InputFile in(path);
   EXPECT_EQ(OpenFails(path, GENERIC_READ, kShareAll), 0u);
-  EXPECT_EQ(OpenFails(path, GENERIC_WRITE, kShareAll), 32u);
+  EXPECT_EQ(OpenFails(path, GENERIC_WRITE, kShareAll), 0u);
   EXPECT_EQ(FileErrorCodeOf([&] { OutputFile out(path); }), 32);
   EXPECT_EQ(FileErrorCodeOf([&] { InputFile second(path); }), 0) << "readers share";
 }
 
-TEST(Win32FileLayerTest, AnOutputMayBeReadButNotWrittenNorTakenAsASource) {
+TEST(Win32FileLayerTest, AnOutputMayBeReadButNotWritten) {
   TempFolder folder;
   const std::string path = folder.Write("out.wpt", "old");
   OutputFile out(path);
   EXPECT_EQ(OpenFails(path, GENERIC_READ, kShareAll), 0u);
   EXPECT_EQ(OpenFails(path, GENERIC_WRITE, kShareAll), 32u);
-  EXPECT_EQ(FileErrorCodeOf([&] { InputFile in(path); }), 32);
+  EXPECT_EQ(FileErrorCodeOf([&] { InputFile in(path); }), 0) << "read as the old file it is";
   const auto temps = TempFiles(folder);
   ASSERT_EQ(temps.size(), 1u);
   EXPECT_EQ(OpenFails(folder.Path(temps.front()), GENERIC_WRITE, kShareAll), 32u);

@@ -13,13 +13,14 @@ export LANG=$locale LC_CTYPE=ru_RU.UTF-8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat >"$work/in"
-CONVERTER=$(winepath -w "${TAVRINOK_WINDOWS_CONVERTER:?}") IN=$(winepath -w "$work/in")
-OUT=$(winepath -w "$work/out") ERR=$(winepath -w "$work/err")
+windows() { local path; path=$(realpath -m "$1"); printf 'Z:%s' "${path//\//\\}"; }  # Wine's Z: is /
+CONVERTER=$(windows "${TAVRINOK_WINDOWS_CONVERTER:?}") IN=$(windows "$work/in")
+OUT=$(windows "$work/out") ERR=$(windows "$work/err")
 export CONVERTER IN OUT ERR
 printf '@chcp 65001 >nul\r\n@"%%CONVERTER%%" %%* <"%%IN%%" >"%%OUT%%" 2>"%%ERR%%"\r\n' >"$work/run.bat"
 # A console takes a terminal: `script` gives it one.
 status=0
-timeout 30 script -qec "$(printf '%q ' wine cmd /c "$(winepath -w "$work/run.bat")" "$@")" /dev/null \
+timeout 30 script -qec "$(printf '%q ' wine cmd /c "$(windows "$work/run.bat")" "$@")" /dev/null \
   </dev/null >/dev/null || status=$?
 cat "$work/out"
 cat "$work/err" >&2
