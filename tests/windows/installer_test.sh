@@ -37,7 +37,13 @@ entry_gone() {  # waits up to about half a minute for registry key $1 to go
   return 1
 }
 
-txt_default=$(timeout 60 wine reg query 'HKCR\.txt' /ve </dev/null 2>/dev/null | tr -d '\r')
+# The program .txt opens with: its key's default value; nothing where a fresh
+# prefix has no such key or value.
+txt_program() {
+  timeout 60 wine reg query 'HKCR\.txt' /ve </dev/null 2>/dev/null | tr -d '\r' | grep REG_ |
+    grep -v '(value not set)' || true
+}
+txt_default=$(txt_program)
 for mode in AllUsers CurrentUser; do
   timeout 120 wine "$setup" /S "/$mode" </dev/null || fail "/$mode: setup exit status $?"
   converter=$(find "$drive" -path '*/Tavrinok/tavrinok-convert.exe' | head -1)
@@ -114,7 +120,7 @@ PY
     timeout 60 wine reg query "$root\\Software\\Classes\\$extension\\OpenWithProgids" /v Tavrinok.Table \
       </dev/null >/dev/null 2>&1 || fail "/$mode: not offered for $extension"
   done
-  [ "$(timeout 60 wine reg query 'HKCR\.txt' /ve </dev/null 2>/dev/null | tr -d '\r')" = "$txt_default" ] ||
+  [ "$(txt_program)" = "$txt_default" ] ||
     fail "/$mode: the default program for .txt changed"
 
   timeout 120 wine "$(winepath -w "$folder/uninstall.exe")" /S "/$mode" </dev/null ||
@@ -123,7 +129,8 @@ PY
   # deleting uninstall.exe: the shortcuts, then the registry, are its last
   # steps, and on a busy machine they come a while later.
   until_gone "$folder/uninstall.exe"
-  left=$(find "$folder" -mindepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
+  # No folder at all when nothing was left in it.
+  left=$({ find "$folder" -mindepth 1 -printf '%f\n' 2>/dev/null || true; } | sort | tr '\n' ' ')
   [ -z "$left" ] || [ "$left" = "tavrinok.ini " ] || fail "/$mode: left behind: $left"
   for _ in $(seq 600); do
     [ -z "$(find "$drive" -path '*/Start Menu/Programs/Tavrinok*')" ] && break
