@@ -5,8 +5,6 @@
 namespace tavrinok {
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-
 // What the scanner sees of a character: ASCII as it is (letters in upper
 // case), Cyrillic letters as upper-case Windows-1251 bytes, and these for
 // the marks that have many spellings.
@@ -201,20 +199,29 @@ constexpr std::array<std::uint64_t, kKeptDecimals + 1> kPowersOfTen = {1ull,
                                                                        1000000000000000000ull};
 
 // degrees + minutes / 60 + seconds / 3600 in millionths, to nearest, halves
-// to even, from the digits as written.
+// to even, from the digits as written. In 64 bits: the decimals past the
+// sixth are kept apart as a fraction of `rest`, and the whole part in
+// millionths (at most nine digits of degrees times 3600, times 10^6) fits.
 std::int64_t Microdegrees(const std::array<Number, 3>& numbers, int count) {
-  Wide whole = 0;
-  Wide unit = 1;
+  std::uint64_t whole = 0;
+  std::uint64_t unit = 1;
   for (int i = 0; i < count; ++i) {
     whole = whole * (i == 0 ? 1 : 60) + numbers[i].whole;
     if (i > 0) unit *= 60;
   }
   const Number& last = numbers[count - 1];
-  const Wide scale = kPowersOfTen[last.decimals];
-  const Wide numerator = (whole * scale + last.fraction) * 1000000u;
-  const Wide denominator = unit * scale;
-  Wide quotient = numerator / denominator;
-  const Wide twiceRest = 2 * (numerator - quotient * denominator);
+  // fraction * 10^6 / 10^decimals = millionths + below / beyond.
+  const int extra = last.decimals > 6 ? last.decimals - 6 : 0;
+  const std::uint64_t beyond = kPowersOfTen[static_cast<std::size_t>(extra)];
+  const std::uint64_t millionths =
+      extra > 0 ? last.fraction / beyond
+                : last.fraction * kPowersOfTen[static_cast<std::size_t>(6 - last.decimals)];
+  const std::uint64_t below = extra > 0 ? last.fraction % beyond : 0;
+  const std::uint64_t total = whole * 1000000u + millionths;
+  std::uint64_t quotient = total / unit;
+  // What is left, over unit * beyond.
+  const std::uint64_t twiceRest = 2 * ((total % unit) * beyond + below);
+  const std::uint64_t denominator = unit * beyond;
   if (twiceRest > denominator || (twiceRest == denominator && (last.sticky || (quotient & 1))))
     ++quotient;
   return static_cast<std::int64_t>(quotient);
