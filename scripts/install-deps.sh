@@ -12,7 +12,7 @@ packages=(
   gpsbabel gdal-bin locales-all proj-bin
   lintian appstream dpkg-dev
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev wine wine64 fonts-wine python3 nsis
+  g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev wine wine64 fonts-wine python3 nsis 7zip
   libzip-dev libxml2-dev libxml2-utils unzip
   acl attr e2fsprogs passwd util-linux strace
   exfat-fuse exfatprogs ntfs-3g fusefat dosfstools fuse3 psmisc

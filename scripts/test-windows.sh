@@ -4,8 +4,9 @@
 # between two processes, the question at a Wine console, the interop tables,
 # which must give byte for byte the .wpt, .plt, GPX and KML files the Linux
 # converter in build/ (scripts/build.sh) gives, the window program
-# tavrinok.exe driven on a virtual X server, and the installer installed, run
-# and uninstalled.
+# tavrinok.exe driven on a virtual X server, the installer installed, run
+# and uninstalled, an all-users install used by a standard user, and the
+# 32-bit downloads looked into.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh
@@ -135,7 +136,14 @@ LANG=ru_RU.UTF-8 timeout 120 xvfb-run -a wine build-win/tests/windows/win32_layo
 echo "== the installer and the portable zip; installed, run and uninstalled under Wine"
 wineserver -k 2>/dev/null || true
 scripts/package-windows.sh
-timeout 400 tests/windows/installer_test.sh "build-win/tavrinok-$(sed -n \
-  's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win/CMakeCache.txt)-setup.exe" \
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win/CMakeCache.txt)
+timeout 400 tests/windows/installer_test.sh "build-win/tavrinok-$version-setup.exe" \
   build/cli/tavrinok-convert examples/points.txt || failed=1
+
+echo "== an all-users install run elevated, then by a standard user"
+timeout 400 tests/windows/standard_user_test.sh "build-win/tavrinok-$version-setup.exe" || failed=1
+
+echo "== the 32-bit downloads, opened (this Wine cannot run 32-bit programs)"
+timeout 120 tests/windows/package_32bit_test.sh "build-win/tavrinok-$version-setup-32bit.exe" \
+  "build-win/tavrinok-$version-portable-32bit.zip" "build-win/tavrinok-$version-portable.zip" || failed=1
 [ "$failed" -eq 0 ]

@@ -1,9 +1,18 @@
 ; The Windows installer: both programs, the help text, the Russian readme and
 ; the sample, Start-menu shortcuts and an uninstaller, for the current user or
 ; for all users (/CurrentUser or /AllUsers with /S).
-; makensis -DVERSION=1.1 -DSTAGE=<folder with the files> -DOUTFILE=<setup.exe>
-; 64-bit, like the programs: Windows on x86-64, and Wine without its 32-bit part.
+; makensis -DVERSION=1.1 -DSTAGE=<folder with the files> -DOUTFILE=<setup.exe> [-DX86]
+; 64-bit, like the programs: Windows on x86-64, and Wine without its 32-bit
+; part. With X86 defined, a 32-bit installer of the 32-bit build, which runs
+; on either system and installs into the 32-bit Program Files.
+!ifdef X86
+Target x86-unicode
+!define BITS " (32-разрядная)"
+!else
 Target amd64-unicode
+!define MULTIUSER_USE_PROGRAMFILES64
+!define BITS ""
+!endif
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
@@ -16,7 +25,6 @@ RequestExecutionLevel user
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
-!define MULTIUSER_USE_PROGRAMFILES64
 !define MULTIUSER_INSTALLMODE_INSTDIR "${PRODUCT}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "Software\${PRODUCT}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallMode"
@@ -122,7 +130,7 @@ Section
 
   WriteRegStr SHCTX "Software\${PRODUCT}" "InstallMode" "$MultiUser.InstallMode"
   WriteRegStr SHCTX "Software\${PRODUCT}" "InstallLocation" "$INSTDIR"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION}${BITS}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tavrinok.exe"
