@@ -211,7 +211,7 @@ app=
 rmdir "$folder/tavrinok.ini"
 kazakh="$folder/Қала"
 mkdir "$kazakh"
-cp "$folder/table.txt" "$kazakh/нүкте.txt"
+cp "$folder/$table.txt" "$kazakh/нүкте.txt"
 windows_kazakh=$(printf 'Z:%s' "$kazakh" | tr / '\\')
 printf '\xEF\xBB\xBFTavrinok initialisation file\r\n\r\nIN = %s\\нүкте.txt\r\nOUTPOINTS = %s\\нүкте.wpt\r\nOUTTRACKS = %s\\нүкте.plt\r\n' \
   "$windows_kazakh" "$windows_kazakh" "$windows_kazakh" >"$work/kazakh.ini"
