@@ -94,10 +94,15 @@ std::span<const std::string_view> CsvTable::AllCells() {
   if (cut_) return allCells_;
   cut_ = true;
   allCells_.assign(row_.cells.fields.begin(), row_.cells.fields.end());
+  // Empty cells at a record's end were never written, so may not be kept.
+  const std::span<std::string> kept = cutter_.cells();
   for (std::size_t i = kFieldCount; i < count; ++i) {
-    std::string& cell = cutter_.cells()[i];
-    CellAsField(cell);
-    allCells_.push_back(cell);
+    if (i >= kept.size()) {
+      allCells_.emplace_back();
+      continue;
+    }
+    CellAsField(kept[i]);
+    allCells_.push_back(kept[i]);
   }
   return allCells_;
 }

@@ -148,8 +148,13 @@ TEST(CsvTableTest, TellsTheRecordsWithBytesReplaced) {
 // A heading's names are looked for in every cell, as far as a record keeps
 // them; a short record after a long one has only its own.
 TEST(CsvTableTest, GivesAllTheCellsOfARecord) {
-  MemorySource source("1;2;3;4;5;6;7;8;9;\"x;y\";\"a\"\"b\"\nB;2\n");
+  MemorySource source("A;;;;;;;;;;\n1;2;3;4;5;6;7;8;9;\"x;y\";\"a\"\"b\"\nB;2\n");
   CsvTable table(source, TableEncoding::kUtf8, ';', '.');
+  // Empty cells past the eighth, the record's last.
+  ASSERT_NE(table.Next(), nullptr);
+  const auto empty = table.AllCells();
+  ASSERT_EQ(empty.size(), 11u);
+  EXPECT_EQ(empty[10], "");
   ASSERT_NE(table.Next(), nullptr);
   const auto wide = table.AllCells();
   ASSERT_EQ(wide.size(), 11u);
