@@ -17,7 +17,7 @@ export LANG=ru_RU.UTF-8 LC_NUMERIC=C.UTF-8
 
 if [ -z "${TAVRINOK_ON_XVFB:-}" ]; then
   export TAVRINOK_ON_XVFB=1
-  run=("$(dirname "$0")/own_display.sh" "$0" "$@")
+  run=(xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@")
   # xfwm4 keeps its settings in xfconfd, reached over a session bus.
   [ "$manager" = xfwm4 ] && run=(dbus-run-session -- "${run[@]}")
   exec "${run[@]}"

@@ -9,7 +9,7 @@ set -euo pipefail
 program=$1
 if [ -z "${TAVRINOK_ON_XVFB:-}" ]; then
   export TAVRINOK_ON_XVFB=1
-  exec dbus-run-session -- "$(dirname "$0")/own_display.sh" "$0" "$@"
+  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
 work=$(mktemp -d)
