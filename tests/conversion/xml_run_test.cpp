@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // A name and a description holding quotes, as each kind of source gives
-// them: the text as typed in GPX and KML, the design's bytes in the .wpt.
+// them: the text as typed in GPX and KML, the .wpt bytes as before.
 class QuotedTextTest : public XmlRunTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(QuotedTextTest, ComesOutAsTyped) {
@@ -259,7 +259,7 @@ TEST_P(QuotedTextTest, ComesOutAsTyped) {
 INSTANTIATE_TEST_SUITE_P(Sources, QuotedTextTest, testing::Values("txt", "ods", "xlsx"));
 
 // A decimal altitude goes whole into GPX and KML; the .wpt and .plt keep
-// the design's whole metres or -777, and the run names the rows concerned.
+// whole metres or -777, and the run names the rows concerned.
 TEST_F(XmlRunTest, WritesDecimalAltitudesWhereTheyFit) {
   const std::string table =
       "W1\t53\t0\t50\t0\t1234,5\t\tPT\r\n"

@@ -88,8 +88,7 @@ int Run(HINSTANCE instance) {
     ExitProcess(0);
   };
   // The file given is the source table, as if chosen with "<<".
-  if (const auto file = SourceFileArgument())
-    Guarded(messages, [&] { logic.OpenFile(*file); });
+  if (const auto file = SourceFileArgument()) Guarded(messages, [&] { logic.OpenFile(*file); });
   main->Show();
 
   MSG message;
